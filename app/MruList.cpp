@@ -1,0 +1,36 @@
+#include "app/MruList.h"
+
+#include <algorithm>
+
+namespace {
+unsigned char FoldCase(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+    return c;
+}
+} // namespace
+
+bool SameTextNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return FoldCase(static_cast<unsigned char>(x)) == FoldCase(static_cast<unsigned char>(y));
+    });
+}
+
+bool TMruList::Add(const std::string& path)
+{
+    const auto found = std::find_if(FItems.begin(), FItems.end(),
+                                    [&](const std::string& item) { return SameTextNoCase(item, path); });
+    if (found == FItems.begin() && found != FItems.end() && *found == path) return false;
+    if (found != FItems.end()) FItems.erase(found);
+    FItems.insert(FItems.begin(), path);
+    if (FItems.size() > Capacity) FItems.resize(Capacity);
+    return true;
+}
+
+std::string TMruList::Caption(size_t index, const std::string& path)
+{
+    const char accelerator = index < 9 ? static_cast<char>('1' + index) : 'A';
+    return std::string("&") + accelerator + "\t" + path;
+}

@@ -1,0 +1,84 @@
+#include "app/TextFile.h"
+
+#include <cstring>
+
+namespace {
+
+// The text up to its first NUL.
+std::string_view UpToNul(std::string_view text)
+{
+    const void* nul = std::memchr(text.data(), 0, text.size());
+    return nul ? text.substr(0, static_cast<const char*>(nul) - text.data()) : text;
+}
+
+// Calls onLine for every line of text; a break at the very end adds no empty line.
+template <typename F>
+void ForEachLine(std::string_view text, F onLine)
+{
+    size_t start = 0;
+    const size_t n = text.size();
+    while (start < n) {
+        size_t end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        onLine(text.substr(start, end - start));
+        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> SplitTextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    ForEachLine(UpToNul(text), [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+std::string JoinTextLines(const std::vector<std::string>& lines)
+{
+    size_t size = 0;
+    for (const auto& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const auto& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string FileBytesToEditorText(std::string_view bytes, bool& noLines)
+{
+    bytes = UpToNul(bytes);
+    noLines = bytes.empty();
+    std::string text;
+    text.reserve(bytes.size());
+    bool first = true;
+    ForEachLine(bytes, [&](std::string_view line) {
+        if (!first) text += '\n';
+        text.append(line);
+        first = false;
+    });
+    return text;
+}
+
+std::string EditorTextToFileBytes(std::string_view text, bool noLines)
+{
+    if (noLines && text.empty()) return {};
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16 + 2);
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t end = i;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        bytes.append(text.substr(i, end - i));
+        if (end == n) break;
+        bytes += "\r\n";
+        if (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ++end;
+        i = end + 1;
+    }
+    bytes += "\r\n"; // the last line, even when empty
+    return bytes;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Text files of the program: bytes split into lines at CR LF, a lone CR or a lone LF,
+// the first NUL ending the text, and every line written back followed by CR LF.
+// Bytes are never transcoded.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Lines of a text: a line break at the very end adds no empty line.
+std::vector<std::string> SplitTextLines(std::string_view text);
+// Every line followed by CR LF, the last one included.
+std::string JoinTextLines(const std::vector<std::string>& lines);
+
+// The editor keeps its lines joined by LF with no break after the last line.
+// noLines reports a text of zero lines (an empty file), which differs from one empty line.
+std::string FileBytesToEditorText(std::string_view bytes, bool& noLines);
+// The bytes written for an editor text: every line followed by CR LF; nothing for zero lines.
+std::string EditorTextToFileBytes(std::string_view text, bool noLines);

@@ -1,0 +1,10 @@
+#include "util/FileSystem.h"
+
+std::string BackupPathFor(const std::string& path)
+{
+    const auto nameStart = path.find_last_of(std::string("/") + PathSeparator() + ":");
+    const auto dot = path.rfind('.');
+    const bool hasExtension = dot != std::string::npos
+        && (nameStart == std::string::npos || dot > nameStart);
+    return (hasExtension ? path.substr(0, dot) : path) + ".bak";
+}

@@ -1,0 +1,117 @@
+// Win32 file operations (ANSI API, the program's single-byte strings).
+#include "util/Errors.h"
+#include "util/FileSystem.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Handle {
+    HANDLE h;
+    explicit Handle(HANDLE value) : h(value) {}
+    ~Handle() { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+} // namespace
+
+char PathSeparator() { return '\\'; }
+
+bool FileExists(const std::string& path)
+{
+    const DWORD a = Attributes(path);
+    return !path.empty() && a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    const DWORD a = Attributes(path);
+    return !path.empty() && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.h == INVALID_HANDLE_VALUE) throw EQuillrunError("Cannot open file " + path);
+    std::string bytes;
+    LARGE_INTEGER size {};
+    if (GetFileSizeEx(file.h, &size)) bytes.reserve(static_cast<size_t>(size.QuadPart));
+    char buffer[1 << 16];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.h, buffer, sizeof buffer, &read, nullptr))
+            throw EQuillrunError("Cannot open file " + path);
+        if (read == 0) break;
+        bytes.append(buffer, read);
+    }
+    return bytes;
+}
+
+void SaveFileBytes(const std::string& path, std::string_view bytes)
+{
+    const auto fail = [&path] { throw EQuillrunError("Cannot create file " + path); };
+    const DWORD old = Attributes(path);
+    if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        fail();
+    std::string temp;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".~qr%08lX", GetTickCount() + attempt * 7919UL);
+        temp = path + suffix;
+        h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (h == INVALID_HANDLE_VALUE) fail();
+    bool written = true;
+    {
+        Handle out(h);
+        while (written && !bytes.empty()) {
+            DWORD n = 0;
+            const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+            written = WriteFile(out.h, bytes.data(), chunk, &n, nullptr) && n > 0;
+            bytes.remove_prefix(n);
+        }
+        written = written && FlushFileBuffers(out.h);
+    }
+    if (!written || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temp.c_str());
+        fail();
+    }
+    if (old != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path.c_str(), old);
+}
+
+void MakeBackup(const std::string& path, const std::string& backupPath)
+{
+    if (backupPath == path) return;
+    DeleteFileA(backupPath.c_str());
+    if (!CreateHardLinkA(backupPath.c_str(), path.c_str(), nullptr))
+        CopyFileA(path.c_str(), backupPath.c_str(), FALSE);
+}
+
+bool DeleteFileIfExists(const std::string& path)
+{
+    return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+bool CreateNewFile(const std::string& path)
+{
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+std::string SystemTempFolder()
+{
+    char buffer[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, buffer);
+    return std::string(buffer, n > MAX_PATH ? 0 : n);
+}
