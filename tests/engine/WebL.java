@@ -1,0 +1,182 @@
+/*
+ * Stand-in for the WebL engine, used by the tests to start a real Java child.
+ *
+ * Command line:  java -cp <folder>/WebL.jar WebL [-D] [-L <logfile>] [-C] <script> [args...]
+ * The switches may come in any order before the script path; everything after the script
+ * path is the script's own arguments. Nothing is printed unless a directive says so.
+ *
+ * The script is read as bytes (one char per byte) and split into lines at CR LF, CR or LF.
+ * A line that starts with "#!" is a directive; every other line is ignored, so any text
+ * can surround them. Directives run in order, top to bottom:
+ *
+ *   #!out <text>        write <text> and LF to standard output
+ *   #!err <text>        write <text> and LF to standard error
+ *   #!nonl <text>       write <text> to standard output, no line break
+ *   #!bytes <n>         write n bytes to standard output: byte i is 'a' + (i % 26)
+ *   #!binary            write byte 0 and then the bytes 128..255 to standard output
+ *   #!sleep <ms>        pause for ms milliseconds
+ *   #!stdin             read standard input until end-of-file, then write
+ *                       "stdin closed after <n> bytes" and LF to standard output
+ *   #!grandchild        start "sleep 1000" sharing this program's standard handles
+ *                       (and process group), then write "grandchild <pid>" and LF
+ *   #!exit <code>       end at once with that exit code
+ *   #!report <file>     write to <file> (ISO-8859-1):
+ *                         argc <n>
+ *                         arg <text>            (one line per argument, switches included)
+ *                         cwd <working folder>
+ *                         script <hex of the script file's bytes>
+ *                         properties <hex of webl.properties next to the jar | missing>
+ *
+ * Without an #!exit directive the program ends with code 0 after the last line.
+ * A script that cannot be read gives "WebL: cannot read <path>" on standard error, code 2.
+ */
+import java.io.File;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+
+public class WebL {
+    private static final PrintStream OUT =
+        new PrintStream(new java.io.FileOutputStream(java.io.FileDescriptor.out), true, StandardCharsets.ISO_8859_1);
+    private static final PrintStream ERR =
+        new PrintStream(new java.io.FileOutputStream(java.io.FileDescriptor.err), true, StandardCharsets.ISO_8859_1);
+
+    public static void main(String[] args) throws Exception {
+        int i = 0;
+        while (i < args.length) {
+            if (args[i].equals("-D") || args[i].equals("-C")) {
+                i++;
+            } else if (args[i].equals("-L") && i + 1 < args.length) {
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        if (i >= args.length) {
+            ERR.println("WebL: no script given");
+            System.exit(2);
+        }
+        String scriptPath = args[i];
+        byte[] script;
+        try {
+            script = Files.readAllBytes(Paths.get(scriptPath));
+        } catch (IOException | RuntimeException e) {
+            ERR.println("WebL: cannot read " + scriptPath);
+            System.exit(2);
+            return;
+        }
+        for (String line : splitLines(new String(script, StandardCharsets.ISO_8859_1))) {
+            if (line.startsWith("#!")) {
+                run(line.substring(2), args, script);
+            }
+        }
+        OUT.flush();
+        ERR.flush();
+        System.exit(0);
+    }
+
+    private static List<String> splitLines(String text) {
+        List<String> lines = new ArrayList<>();
+        int start = 0;
+        for (int k = 0; k < text.length(); k++) {
+            char c = text.charAt(k);
+            if (c == '\r' || c == '\n') {
+                lines.add(text.substring(start, k));
+                if (c == '\r' && k + 1 < text.length() && text.charAt(k + 1) == '\n') k++;
+                start = k + 1;
+            }
+        }
+        if (start < text.length()) lines.add(text.substring(start));
+        return lines;
+    }
+
+    private static void run(String directive, String[] args, byte[] script) throws Exception {
+        int blank = directive.indexOf(' ');
+        String name = blank < 0 ? directive : directive.substring(0, blank);
+        String value = blank < 0 ? "" : directive.substring(blank + 1);
+        switch (name) {
+            case "out": OUT.print(value + "\n"); OUT.flush(); break;
+            case "err": ERR.print(value + "\n"); ERR.flush(); break;
+            case "nonl": OUT.print(value); OUT.flush(); break;
+            case "bytes": writeBytes(Long.parseLong(value.trim())); break;
+            case "binary": writeBinary(); break;
+            case "sleep": Thread.sleep(Long.parseLong(value.trim())); break;
+            case "stdin": readStdin(); break;
+            case "grandchild": startGrandchild(); break;
+            case "exit": OUT.flush(); ERR.flush(); System.exit(Integer.parseInt(value.trim())); break;
+            case "report": report(value, args, script); break;
+            default: break;
+        }
+    }
+
+    private static void writeBytes(long count) throws IOException {
+        OutputStream out = new java.io.FileOutputStream(java.io.FileDescriptor.out);
+        byte[] chunk = new byte[65536];
+        long done = 0;
+        while (done < count) {
+            int n = (int) Math.min(chunk.length, count - done);
+            for (int k = 0; k < n; k++) chunk[k] = (byte) ('a' + (done + k) % 26);
+            out.write(chunk, 0, n);
+            done += n;
+        }
+        out.flush();
+    }
+
+    private static void writeBinary() {
+        byte[] bytes = new byte[129];
+        bytes[0] = 0;
+        for (int k = 128; k <= 255; k++) bytes[k - 127] = (byte) k;
+        OUT.write(bytes, 0, bytes.length);
+        OUT.flush();
+    }
+
+    private static void readStdin() throws IOException {
+        InputStream in = System.in;
+        byte[] buffer = new byte[4096];
+        long total = 0;
+        for (int n; (n = in.read(buffer)) >= 0; ) total += n;
+        OUT.print("stdin closed after " + total + " bytes\n");
+        OUT.flush();
+    }
+
+    private static void startGrandchild() throws IOException {
+        ProcessBuilder builder = new ProcessBuilder("sleep", "1000");
+        builder.redirectInput(ProcessBuilder.Redirect.INHERIT);
+        builder.redirectOutput(ProcessBuilder.Redirect.INHERIT);
+        builder.redirectError(ProcessBuilder.Redirect.INHERIT);
+        Process child = builder.start();
+        OUT.print("grandchild " + child.pid() + "\n");
+        OUT.flush();
+    }
+
+    private static void report(String file, String[] args, byte[] script) throws Exception {
+        StringBuilder text = new StringBuilder();
+        text.append("argc ").append(args.length).append('\n');
+        for (String a : args) text.append("arg ").append(a).append('\n');
+        text.append("cwd ").append(System.getProperty("user.dir")).append('\n');
+        text.append("script ").append(hex(script)).append('\n');
+        File jar = new File(WebL.class.getProtectionDomain().getCodeSource().getLocation().toURI());
+        Path properties = jar.toPath().toAbsolutePath().getParent().resolve("webl.properties");
+        text.append("properties ");
+        if (Files.isRegularFile(properties)) {
+            text.append(hex(Files.readAllBytes(properties)));
+        } else {
+            text.append("missing");
+        }
+        text.append('\n');
+        Files.write(Paths.get(file), text.toString().getBytes(StandardCharsets.ISO_8859_1));
+    }
+
+    private static String hex(byte[] bytes) {
+        StringBuilder s = new StringBuilder(bytes.length * 2);
+        for (byte b : bytes) s.append(String.format("%02x", b & 0xff));
+        return s.toString();
+    }
+}
