@@ -1,0 +1,68 @@
+#include "highlight/KeywordList.h"
+
+#include "app/TextFile.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+unsigned char Fold(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 32) : u;
+}
+
+} // namespace
+
+int TKeywordList::Compare(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = Fold(a[i]);
+        const unsigned char y = Fold(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool TKeywordList::Find(std::string_view text, int& index) const
+{
+    const auto it = std::lower_bound(FItems.begin(), FItems.end(), text,
+                                     [](const std::string& entry, std::string_view t) { return Compare(entry, t) < 0; });
+    index = static_cast<int>(it - FItems.begin());
+    return it != FItems.end() && Compare(*it, text) == 0;
+}
+
+bool TKeywordList::Add(std::string_view entry)
+{
+    int index = 0;
+    if (Find(entry, index)) return false;
+    FItems.insert(FItems.begin() + index, std::string(entry));
+    return true;
+}
+
+void TKeywordList::Assign(const std::vector<std::string>& lines)
+{
+    // The same result as adding one by one, without shifting the list for every line:
+    // a stable sort keeps lines that compare equal in the order they were given, so the
+    // first of each run is the one that adding one by one would keep.
+    std::vector<size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return Compare(lines[a], lines[b]) < 0; });
+    FItems.clear();
+    FItems.reserve(lines.size());
+    for (const size_t i : order)
+        if (FItems.empty() || Compare(FItems.back(), lines[i]) != 0) FItems.push_back(lines[i]);
+}
+
+std::string TKeywordList::Text() const
+{
+    return JoinTextLines(FItems);
+}
+
+void TKeywordList::SetText(std::string_view text)
+{
+    Assign(SplitTextLines(text));
+}

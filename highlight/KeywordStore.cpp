@@ -1,0 +1,58 @@
+#include "highlight/KeywordStore.h"
+
+#include "app/RegistryStore.h"
+#include "app/TextFile.h"
+#include "highlight/DefaultKeywords.h"
+#include "util/FileSystem.h"
+
+namespace {
+
+// The program's key itself.
+constexpr const char* kKey = "";
+constexpr const char* kValueName = "KeyWords";
+
+} // namespace
+
+void LoadDefaultKeywords(TKeywordList& list)
+{
+    list.Assign(DefaultKeywordLines());
+}
+
+bool LoadKeywords(const RegistryStore& store, TKeywordList& list)
+{
+    if (!store.KeyExists(kKey)) return false;
+    if (store.ValueType(kKey, kValueName) != TRegValueType::Missing) {
+        const auto text = store.ReadString(kKey, kValueName); // raises for a non-string value
+        list.SetText(text ? *text : std::string());
+        return true;
+    }
+    LoadDefaultKeywords(list);
+    return false;
+}
+
+bool SaveKeywords(RegistryStore& store, const TKeywordList& list)
+{
+    if (!store.CreateKey(kKey)) return false;
+    store.WriteString(kKey, kValueName, list.Text());
+    return true;
+}
+
+bool RestoreDefaultKeywords(RegistryStore& store, TKeywordList& list)
+{
+    if (!store.KeyExists(kKey)) return false;
+    store.DeleteValue(kKey, kValueName);
+    LoadDefaultKeywords(list);
+    return true;
+}
+
+std::vector<std::string> ReadKeywordFile(const std::string& path)
+{
+    return SplitTextLines(ReadFileBytes(path));
+}
+
+void LoadKeywordFile(RegistryStore& store, const std::string& path, TKeywordList& list)
+{
+    const std::vector<std::string> lines = ReadKeywordFile(path);
+    list.Assign(lines);
+    SaveKeywords(store, list);
+}
