@@ -1,0 +1,116 @@
+#include "search/TextSearch.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char UpperAscii(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+
+constexpr std::array<unsigned char, 256> MakeUpperTable()
+{
+    std::array<unsigned char, 256> table {};
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = UpperAscii(static_cast<unsigned char>(c));
+    return table;
+}
+
+constexpr auto Upper = MakeUpperTable();
+
+// Whether the m bytes at s, upper-cased, equal the upper-cased pattern.
+bool EqualsUpperCased(const char* s, const char* pattern, size_t m)
+{
+    for (size_t k = 0; k < m; ++k)
+        if (Upper[static_cast<unsigned char>(s[k])] != static_cast<unsigned char>(pattern[k])) return false;
+    return true;
+}
+
+constexpr std::uint64_t Broadcast(unsigned char c) { return 0x0101010101010101ULL * c; }
+
+// The word scan below reads the lowest flag as the earliest byte.
+static_assert(std::endian::native == std::endian::little, "the word scan assumes a little-endian machine");
+
+// Flags the top bit of every byte of a word that upper-cases to the given byte. A byte b
+// upper-cases to a letter exactly when (b | 0x20) is the letter's lower-case form, so one
+// compare covers both cases. A flag may also stand just above a true one (the borrow of
+// the zero-byte test); callers check every flagged position.
+class TFoldedByte {
+public:
+    explicit TFoldedByte(unsigned char upper)
+    {
+        const bool letter = upper >= 'A' && upper <= 'Z';
+        FFold = letter ? Broadcast(0x20) : 0;
+        FTarget = Broadcast(letter ? static_cast<unsigned char>(upper + 32) : upper);
+    }
+    std::uint64_t Flags(std::uint64_t word) const
+    {
+        const std::uint64_t v = (word | FFold) ^ FTarget; // a zero byte where the byte matches
+        return (v - Broadcast(0x01)) & ~v & Broadcast(0x80);
+    }
+
+private:
+    std::uint64_t FFold;
+    std::uint64_t FTarget;
+};
+
+// Index of the byte (in memory order) of the lowest flagged top bit.
+size_t FirstFlaggedByte(std::uint64_t flags) { return static_cast<size_t>(std::countr_zero(flags)) / 8; }
+
+} // namespace
+
+std::string UpperCaseAscii(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(Upper[static_cast<unsigned char>(c)]);
+    return upper;
+}
+
+size_t FindUpperCased(std::string_view line, std::string_view upperPattern)
+{
+    const size_t m = upperPattern.size();
+    if (m == 0 || line.size() < m) return 0;
+    const char* const data = line.data();
+    const size_t last = line.size() - m; // last possible start
+    // Eight start positions are tested at a time on the pattern's first two bytes; each
+    // flagged position is then checked with a folded compare, without copying the line.
+    const TFoldedByte firstByte(static_cast<unsigned char>(upperPattern[0]));
+    const TFoldedByte secondByte(m > 1 ? static_cast<unsigned char>(upperPattern[1]) : 0);
+    size_t i = 0;
+    for (; i + 9 <= line.size() && i <= last; i += 8) {
+        std::uint64_t here;
+        std::uint64_t next;
+        std::memcpy(&here, data + i, 8);
+        std::memcpy(&next, data + i + 1, 8);
+        std::uint64_t flags = firstByte.Flags(here) & (m > 1 ? secondByte.Flags(next) : ~std::uint64_t {0});
+        for (; flags; flags &= flags - 1) {
+            const size_t at = i + FirstFlaggedByte(flags);
+            if (at > last) return 0;
+            if (EqualsUpperCased(data + at, upperPattern.data(), m)) return at + 1;
+        }
+    }
+    for (; i <= last; ++i)
+        if (EqualsUpperCased(data + i, upperPattern.data(), m)) return i + 1;
+    return 0;
+}
+
+std::optional<TSearchMatch> FindTextInLines(const TLineSource& lines, std::string_view text,
+                                            int startColumn, int startLine)
+{
+    if (text.empty()) return std::nullopt;
+    const int count = lines.LineCount();
+    if (startLine > count - 1) return std::nullopt;
+    const std::string pattern = UpperCaseAscii(text);
+    for (int i = startLine < 0 ? 0 : startLine; i < count; ++i) {
+        const size_t p = FindUpperCased(lines.Line(i), pattern);
+        if (p == 0) continue;
+        // On the start line only the first occurrence is looked at: left of the start
+        // column, the whole line counts as holding none.
+        if (i == startLine && static_cast<long long>(p) < startColumn) continue;
+        return TSearchMatch {i, static_cast<int>(p), static_cast<int>(text.size())};
+    }
+    return std::nullopt;
+}
