@@ -104,6 +104,11 @@ std::string IniRegistryStore::DefaultPath()
     return base + "/Quillrun/Quillrun.ini";
 }
 
+std::unique_ptr<RegistryStore> CreateUserRegistryStore()
+{
+    return std::make_unique<IniRegistryStore>(IniRegistryStore::DefaultPath());
+}
+
 IniRegistryStore::IniRegistryStore(std::string filePath) : FPath(std::move(filePath)) {}
 
 std::vector<IniRegistryStore::Section> IniRegistryStore::Parse(std::string_view text)

@@ -1,2 +1,30 @@
+// Program entry: the application, its title, then the main window, the quick search
+// window and the About box, and the message loop.
+#include "about/AboutFU.h"
+#include "app/Application.h"
+#include "app/DialogProvider.h"
+#include "app/MainFU.h"
+#include "app/RegistryStore.h"
+#include "search/fmQuickSearchU.h"
+
 #include <QApplication>
-int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
+
+    const std::unique_ptr<RegistryStore> store = CreateUserRegistryStore();
+    TQtDialogProvider dialogs;
+    TMainServices services;
+    services.store = store.get();
+    services.dialogs = &dialogs;
+    for (int i = 1; i < argc; ++i) services.arguments.emplace_back(argv[i]);
+
+    TfmQuillrunMain fmQuillrunMain(std::move(services));
+    TfmQuickSearch fmQuickSearch;
+    TAboutF AboutF(&fmQuillrunMain);
+    fmQuillrunMain.show();
+    fmQuillrunMain.activateWindow();
+    return application.exec();
+}

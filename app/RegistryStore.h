@@ -5,6 +5,7 @@
 //
 // A subkey is named by a path relative to the program's key; "" is the key itself.
 // Failures the user must see raise EQuillrunError with the registry's messages.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,3 +39,6 @@ public:
         return value ? *value : std::string(fallback);
     }
 };
+
+// The store of the current user on this platform (each backend file defines it).
+std::unique_ptr<RegistryStore> CreateUserRegistryStore();

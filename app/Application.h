@@ -1,0 +1,32 @@
+#pragma once
+// Program-wide pieces of the front: the application title (the taskbar text, kept equal to
+// the main window's caption), the error guard every command runs under, and the
+// application-wide cursor with its guaranteed restore.
+#include <QString>
+#include <QCursor>
+
+#include <functional>
+
+class QWidget;
+class TDialogProvider;
+
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// Runs a command; an error escaping it is shown in the application's error box (the
+// message, captioned with the application title, an error icon and OK) and the program
+// goes on. Returns false when an error was shown.
+bool RunGuarded(QWidget* owner, TDialogProvider& dialogs, const std::function<void()>& command);
+
+// Shows a cursor over the whole application until destroyed, errors included.
+class TScreenCursor {
+public:
+    explicit TScreenCursor(Qt::CursorShape shape);
+    ~TScreenCursor();
+    TScreenCursor(const TScreenCursor&) = delete;
+    TScreenCursor& operator=(const TScreenCursor&) = delete;
+};
+
+// Converts between the program's byte strings (file names, texts) and Qt's strings.
+QString FromBytes(const std::string& bytes);
+std::string ToBytes(const QString& text);

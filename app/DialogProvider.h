@@ -1,0 +1,48 @@
+#pragma once
+// The seam through which the windows ask the user: message boxes, file dialogs and the
+// error box. The program uses TQtDialogProvider; tests replace it with scripted answers.
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+enum class TMsgButtons { Ok, YesNo, YesNoCancel };
+enum class TMsgIcon { None, Question, Error, Warning, Information };
+enum class TMsgResult { Ok, Yes, No, Cancel };
+
+struct TFileDialogOptions {
+    QString title;            // empty: the system's default
+    QString filter;           // pairs of description and pattern, "|" between all parts
+    QString defaultExtension; // ".webl": added to a typed name that has none
+    std::string fileName;     // the initial file name
+    bool createPrompt = false;    // open: ask whether to create a file that does not exist
+    bool overwritePrompt = false; // save: ask before overwriting an existing file
+    bool pathMustExist = false;
+};
+
+class TDialogProvider {
+public:
+    virtual ~TDialogProvider() = default;
+    virtual TMsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                  TMsgButtons buttons, TMsgIcon icon) = 0;
+    virtual std::optional<std::string> OpenFileName(QWidget* owner, const TFileDialogOptions& options) = 0;
+    virtual std::optional<std::string> SaveFileName(QWidget* owner, const TFileDialogOptions& options) = 0;
+    virtual std::optional<std::string> FolderName(QWidget* owner, const std::string& start) = 0;
+    // The application's error box.
+    virtual void ShowError(QWidget* owner, const QString& caption, const QString& message) = 0;
+};
+
+class TQtDialogProvider final : public TDialogProvider {
+public:
+    TMsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                          TMsgButtons buttons, TMsgIcon icon) override;
+    std::optional<std::string> OpenFileName(QWidget* owner, const TFileDialogOptions& options) override;
+    std::optional<std::string> SaveFileName(QWidget* owner, const TFileDialogOptions& options) override;
+    std::optional<std::string> FolderName(QWidget* owner, const std::string& start) override;
+    void ShowError(QWidget* owner, const QString& caption, const QString& message) override;
+};
+
+// "WebL files (*.webl)|*.webl|All files (*.*)|*.*" -> "WebL files (*.webl);;All files (*.*)".
+QString QtFilterFromPairs(const QString& pairs);

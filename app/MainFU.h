@@ -1,0 +1,184 @@
+#pragma once
+// The main window: three pages (Run, Code, Configuration), the tool bars, the status bar,
+// the action list and the menus, and the program-wide state. Its handlers are split by
+// subsystem over several source files:
+//   MainFU.cpp           creation, show, activation, closing, tool bar popup
+//   MainFULayout.cpp     the widgets of the three pages
+//   MainFUActions.cpp    the action list and the menus
+//   DocumentCommands.cpp New, Open, Save, Save As, recent files, caption
+#include "app/MruList.h"
+
+#include <QIcon>
+#include <QMainWindow>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QStatusBar;
+class QToolButton;
+class RegistryStore;
+class TBrowseEdit;
+class TDialogProvider;
+class TmwCustomEdit;
+class TRunLog;
+
+// What the window is given from outside: the settings store, the dialogs, the arguments.
+struct TMainServices {
+    RegistryStore* store = nullptr;
+    TDialogProvider* dialogs = nullptr;
+    std::vector<std::string> arguments; // command-line arguments after the program name
+};
+
+class TfmQuillrunMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfmQuillrunMain(TMainServices services, QWidget* parent = nullptr);
+    ~TfmQuillrunMain() override;
+
+    // Document (New, Open, Save, Save As, caption).
+    void OpenDocument(const std::string& path);
+    void SetDocumentName(const std::string& name);
+    bool ConfirmSave();
+    void SaveFileExecute();
+    void SaveFileAsExecute();
+    void LoadFileExecute();
+    void NewFileExecute();
+    void MRUManager1Click(const std::string& recentName);
+    void edCodeChange();
+
+    // Window events.
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FormCloseQuery();
+    void mnuEXitClick();
+    void PopupMenu1Popup();
+    void Tools2Click(bool checkedBefore);
+
+    const std::string& FileName() const { return FFileName; }
+    bool Saved() const { return FSaved; }
+    TMruList& Recent() { return FRecent; }
+    void RecentChanged(); // rebuilds the "Recent" menu
+    TDialogProvider& Dialogs() const { return *FServices.dialogs; }
+    RegistryStore& Store() const { return *FServices.store; }
+    // Runs a command under the application's error box.
+    bool Guarded(const std::function<void()>& command);
+
+    // Components, named as in the window's design.
+    QToolBar* ToolBar1 = nullptr;
+    QTabWidget* Pages = nullptr;
+    QWidget* tsRun = nullptr;
+    QWidget* tsCode = nullptr;
+    QWidget* tsParams = nullptr;
+    TRunLog* memoRun = nullptr;
+    QMainWindow* CoolBar2 = nullptr;  // the Code page's band area, holding its tool bars
+    QToolBar* ToolBar2 = nullptr;
+    QToolBar* ToolBar3 = nullptr;
+    QToolBar* Panel1 = nullptr;
+    QLineEdit* edParams = nullptr;
+    TmwCustomEdit* edCode = nullptr;
+    QStatusBar* sbMain = nullptr;
+    QLabel* sbPanels[2] = {nullptr, nullptr};
+
+    // Configuration page.
+    QGroupBox* gbJava = nullptr;
+    QGroupBox* gbWebl = nullptr;
+    QGroupBox* gbEditor = nullptr;
+    QGroupBox* gbProxy = nullptr;
+    TBrowseEdit* edWeblPath = nullptr;
+    TBrowseEdit* edJRE = nullptr;
+    QCheckBox* cbDebug = nullptr;
+    QCheckBox* cbLog = nullptr;
+    TBrowseEdit* edLogFileName = nullptr;
+    QCheckBox* cbPerfCount = nullptr;
+    QCheckBox* cbBackup = nullptr;
+    QCheckBox* cbSaveOnRun = nullptr;
+    QCheckBox* cbHTTPProxy = nullptr;
+    QLineEdit* edHTTPHost = nullptr;
+    QLineEdit* edHTTPPort = nullptr;
+    QLineEdit* edHTTPNonProxyHosts = nullptr;
+    QCheckBox* cbFTPProxy = nullptr;
+    QLineEdit* edFTPHost = nullptr;
+    QLineEdit* edFTPPort = nullptr;
+    QLineEdit* edFTPNonProxyHosts = nullptr;
+
+    // Actions, in the order of the action list.
+    QAction* RunProg = nullptr;
+    QAction* StopProg = nullptr;
+    QAction* LoadFile = nullptr;
+    QAction* EditCopy1 = nullptr;
+    QAction* EditCut1 = nullptr;
+    QAction* EditPaste1 = nullptr;
+    QAction* SaveFile = nullptr;
+    QAction* SaveFileAs = nullptr;
+    QAction* NewFile = nullptr;
+    QAction* OpenWebLHelp = nullptr;
+    QAction* QuickFind = nullptr;
+    QAction* FindNext = nullptr;
+    QAction* acLoadKeywords = nullptr;
+    QAction* acRestoreDefaultKeyWords = nullptr;
+    QAction* acToggleAutoScroll = nullptr;
+    std::vector<QAction*> ActionList;
+
+    // Menus.
+    QMenu* Files1 = nullptr;
+    QMenu* Reopen1 = nullptr;
+    QAction* mnuEXit = nullptr;
+    QMenu* Tools1 = nullptr;
+    QMenu* Loadkeywords1 = nullptr;
+    QAction* About1 = nullptr;
+    QMenu* pmEditor = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* SelectAll1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Tools2 = nullptr;
+
+    // Tool buttons.
+    QToolButton* btnGo = nullptr;
+    QToolButton* btnStop = nullptr;
+    QToolButton* btnAutoScrollToggle = nullptr;
+
+    // The pictures of the actions, by index; the greyed ones for disabled buttons.
+    std::vector<QIcon> ActiveImages;
+    std::vector<QIcon> InactiveImages;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void BuildLayout();
+    void BuildRunPage();
+    void BuildCodePage();
+    void BuildConfigurationPage();
+    void BuildStatusBar();
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBars();
+    void ApplyRunRule();
+    void ApplySaveAsRule();
+    void ApplySaveRule();
+    void ApplyDocumentRules(); // Run, Save As, Save
+
+    TMainServices FServices;
+    std::string FFileName;
+    bool FSaved = true;
+    std::string FStartupFile;
+    std::string FSearchText;
+    std::string FTempSource;
+    bool FRunning = false;
+    TMruList FRecent;
+    bool FShown = false;
+};

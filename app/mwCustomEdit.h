@@ -1,0 +1,115 @@
+#pragma once
+// The code editor: a QScintilla editor that holds the script's bytes unchanged, keeps the
+// document as a list of lines (lines joined by LF inside, every line followed by CR LF in
+// the file), routes keys through one binding table, and reports user edits only.
+#include <Qsci/qsciscintilla.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QMenu;
+
+// Editor commands reachable through key bindings.
+enum class TEditorCommand {
+    ecUp, ecSelUp, ecScrollUp, ecDown, ecSelDown, ecScrollDown,
+    ecLeft, ecSelLeft, ecWordLeft, ecSelWordLeft, ecRight, ecSelRight, ecWordRight, ecSelWordRight,
+    ecPageUp, ecSelPageUp, ecPageTop, ecSelPageTop, ecPageDown, ecSelPageDown, ecPageBottom, ecSelPageBottom,
+    ecLineStart, ecSelLineStart, ecEditorTop, ecSelEditorTop, ecLineEnd, ecSelLineEnd, ecEditorBottom, ecSelEditorBottom,
+    ecToggleMode, ecPaste, ecCopy, ecDeleteChar, ecCut, ecDeleteLastChar, ecDeleteLastWord, ecLineBreak,
+    ecUndo, ecRedo, ecSelectAll, ecInsertLine, ecDeleteWord, ecDeleteLine, ecDeleteEOL,
+    ecBlockIndent, ecBlockUnindent,
+    ecGotoMarker0, ecGotoMarker1, ecGotoMarker2, ecGotoMarker3, ecGotoMarker4,
+    ecGotoMarker5, ecGotoMarker6, ecGotoMarker7, ecGotoMarker8, ecGotoMarker9,
+    ecSetMarker0, ecSetMarker1, ecSetMarker2, ecSetMarker3, ecSetMarker4,
+    ecSetMarker5, ecSetMarker6, ecSetMarker7, ecSetMarker8, ecSetMarker9,
+};
+
+struct TKeyBinding {
+    int key;                          // Qt::Key
+    Qt::KeyboardModifiers modifiers;  // Shift, Ctrl, Alt as pressed
+    TEditorCommand command;
+};
+
+// The editor's 73 key bindings.
+const std::vector<TKeyBinding>& EditorKeyBindings();
+
+class TmwCustomEdit : public QsciScintilla {
+    Q_OBJECT
+public:
+    static constexpr int MaxUndo = 10;
+
+    explicit TmwCustomEdit(QWidget* parent = nullptr);
+
+    // Lines, as the document sees them: zero lines after Clear(), one empty line after New.
+    int LineCount() const;
+    std::string_view Line(int index) const; // without its line break; valid until the next edit
+    std::string Text() const;               // lines joined by LF
+    size_t TextLength() const;
+
+    // Program changes: none of them fires OnChange.
+    void Clear();                           // no line at all
+    void AddEmptyLine();                    // after Clear(): one empty line
+    void SetFileBytes(std::string_view bytes);  // the text-file rules
+    std::string FileBytes() const;          // every line followed by CR LF
+
+    void LoadFromFile(const std::string& path);  // "Cannot open file %s"
+    void SaveToFile(const std::string& path) const; // "Cannot create file %s"
+
+    // Caret and selection, 1-based columns (bytes) and lines.
+    int CaretX() const;
+    int CaretY() const;
+    void SetCaretX(int column);
+    void SetCaretY(int line);
+    void SetCaretXY(int column, int line);
+    void SetBlockBegin(int column, int line);   // drops the selection
+    void SetBlockEnd(int column, int line);
+    std::pair<int, int> BlockEnd() const;       // the later selection end: column, line
+    std::string SelText() const;
+    void EnsureCursorPosVisible();
+
+    void ExecuteCommand(TEditorCommand command);
+    bool CanUndoStep() const { return FUndoDepth > 0; }
+
+    // Handlers the window sets (events of the editor).
+    std::function<void()> OnChange;     // every user edit, undo and redo included
+    std::function<void()> OnEnter;      // receives the focus
+    std::function<void()> OnExit;       // loses the focus
+    std::function<void()> OnKeyDown;    // before the key acts
+    std::function<void()> OnClick;      // left button released
+
+    // The popup menu: its items take their shortcuts before the editor's bindings, enabled
+    // or not; a disabled item then does nothing.
+    void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
+    QMenu* PopupMenu() const { return FPopupMenu; }
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void OnModified(int position, int modificationType, const char* text, int length,
+                    int linesAdded, int line, int foldNow, int foldPrev, int token, int annotationLinesAdded);
+    QAction* PopupActionFor(const QKeyEvent* e) const;
+    const TKeyBinding* BindingFor(const QKeyEvent* e) const;
+    void SetTextSilently(const std::string& text, bool noLines);
+    void InsertLine();
+    void IndentBlock(bool indent);
+    void Undo();
+    void Redo();
+    int PositionOf(int column, int line) const;
+
+    QMenu* FPopupMenu = nullptr;
+    bool FNoLines = false;     // the document has zero lines (not one empty line)
+    int FProgramChange = 0;    // >0 while the program itself replaces the text
+    int FUndoDepth = 0;        // undo steps available, at most MaxUndo
+    int FRedoDepth = 0;
+    std::array<std::pair<int, int>, 10> FMarkers {}; // marker handle (or -1) and column
+};

@@ -1,0 +1,19 @@
+# Installs the Debian packages the project needs that are missing. Sourced by the scripts.
+quillrun_install() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+QUILLRUN_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
+  libqscintilla2-qt6-dev libgl-dev fonts-dejavu-core)
+QUILLRUN_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless
+  xvfb xauth)

@@ -1,0 +1,111 @@
+// Saving never destroys the file it replaces; backups keep the previous content.
+#include "support/TempDir.h"
+#include "util/Errors.h"
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(BackupPath, ReplacesTheFileNamesExtension)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/a/x.webl", "/a/x.bak"},
+        {"/a/x", "/a/x.bak"},
+        {"/a.dir/x", "/a.dir/x.bak"},        // a dot in the folder is no extension
+        {"/a/x.tar.gz", "/a/x.tar.bak"},     // only the last dot counts
+        {"/a/.hidden", "/a/.bak"},
+        {"x.webl", "x.bak"},
+    };
+    for (const auto& [path, backup] : cases) EXPECT_EQ(BackupPathFor(path), backup) << path;
+}
+
+TEST(SaveFileBytes, ReplacesContentAndKeepsPermissions)
+{
+    TTempDir dir;
+    const std::string path = dir.File("x.webl");
+    WriteBytes(path, "old");
+    ::chmod(path.c_str(), 0640);
+    SaveFileBytes(path, "new\r\n");
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(SaveFileBytes, FailureLeavesTheOldFileIntact)
+{
+    TTempDir dir;
+    const std::string readOnly = dir.File("ro.webl");
+    WriteBytes(readOnly, "precious");
+    ::chmod(readOnly.c_str(), 0444);
+    try {
+        SaveFileBytes(readOnly, "overwritten");
+        FAIL() << "a read-only file was replaced";
+    } catch (const EQuillrunError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + readOnly);
+    }
+    EXPECT_EQ(ReadBytes(readOnly), "precious");
+
+    const std::string missingFolder = dir.File("missing/x.webl");
+    EXPECT_THROW(SaveFileBytes(missingFolder, "x"), EQuillrunError);
+    EXPECT_THROW(SaveFileBytes(dir.Path(), "x"), EQuillrunError); // a folder is never replaced
+
+    // No temporary file is left behind by the failed saves.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(SaveFileBytes, WritesThroughASymbolicLink)
+{
+    TTempDir dir;
+    const std::string target = dir.File("real.webl");
+    const std::string link = dir.File("link.webl");
+    WriteBytes(target, "old");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    SaveFileBytes(link, "new");
+    EXPECT_EQ(ReadBytes(target), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(MakeBackup, KeepsThePreviousContentWhileTheFileStays)
+{
+    TTempDir dir;
+    const std::string path = dir.File("x.webl");
+    const std::string backup = BackupPathFor(path);
+    WriteBytes(backup, "older backup");
+    WriteBytes(path, "first");
+    MakeBackup(path, backup);
+    EXPECT_EQ(ReadBytes(backup), "first");
+    EXPECT_EQ(ReadBytes(path), "first");
+    SaveFileBytes(path, "second");
+    EXPECT_EQ(ReadBytes(backup), "first"); // the save replaced the file, not the backup
+    EXPECT_EQ(ReadBytes(path), "second");
+
+    // A file named like its own backup is left alone.
+    const std::string bak = dir.File("y.bak");
+    WriteBytes(bak, "keep");
+    MakeBackup(bak, BackupPathFor(bak));
+    EXPECT_EQ(ReadBytes(bak), "keep");
+}
+
+TEST(ReadFileBytes, ReportsTheMissingFile)
+{
+    TTempDir dir;
+    const std::string path = dir.File("none.webl");
+    try {
+        ReadFileBytes(path);
+        FAIL();
+    } catch (const EQuillrunError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+    }
+    EXPECT_THROW(ReadFileBytes(dir.Path()), EQuillrunError);
+}
+
+} // namespace
