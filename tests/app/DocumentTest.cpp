@@ -1,0 +1,277 @@
+// The document as a user meets it: caption, action states, the save prompt, Open, New,
+// Save with backups and failed saves, driven through the real window offscreen.
+#include "support/MainWindowFixture.h"
+
+#include "util/FileSystem.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTabWidget>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+class Document : public MainWindowFixture {
+protected:
+    struct TStates {
+        bool run, save, saveAs;
+        bool operator==(const TStates&) const = default;
+    };
+    TStates States() const
+    {
+        return {window->RunProg->isEnabled(), window->SaveFile->isEnabled(), window->SaveFileAs->isEnabled()};
+    }
+};
+
+TEST_F(Document, StartsUnnamedAndSavedOnTheRunPage)
+{
+    EXPECT_EQ(window->windowTitle(), "WebL Editor - (unnamed)");
+    EXPECT_EQ(ApplicationTitle(), "WebL Editor - (unnamed)");
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(States(), (TStates{false, false, false}));
+    EXPECT_FALSE(window->StopProg->isEnabled());
+    EXPECT_FALSE(window->Reopen1->isEnabled());
+    EXPECT_EQ(window->edCode->LineCount(), 1);
+    EXPECT_TRUE(window->ConfirmSave());
+    EXPECT_TRUE(dialogs.boxes.empty()); // nothing to confirm
+}
+
+TEST_F(Document, TypingEnablesSaveAsAndRunButNotSave)
+{
+    Type("x");
+    EXPECT_EQ(States(), (TStates{true, false, true}));
+    EXPECT_FALSE(window->Saved());
+    dialogs.messageAnswers.push_back(TMsgResult::Cancel);
+    EXPECT_FALSE(window->ConfirmSave());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "This file has been modified. Do you want to save it before proceeding ?");
+    EXPECT_EQ(dialogs.boxes[0].caption, "Save confirmation");
+    EXPECT_EQ(dialogs.boxes[0].buttons, TMsgButtons::YesNoCancel);
+    EXPECT_EQ(dialogs.boxes[0].icon, TMsgIcon::Question);
+}
+
+TEST_F(Document, RunNeedsTextWithinTwentyLinesAndAnythingBeyond)
+{
+    window->edCode->setFocus();
+    for (int i = 0; i < 19; ++i) QTest::keyClick(window->edCode, Qt::Key_Return);
+    QTest::keyClicks(window->edCode, "  \t ");
+    EXPECT_EQ(window->edCode->LineCount(), 20);
+    EXPECT_FALSE(window->RunProg->isEnabled()); // blanks and line breaks only
+    QTest::keyClick(window->edCode, Qt::Key_Return);
+    EXPECT_EQ(window->edCode->LineCount(), 21);
+    EXPECT_TRUE(window->RunProg->isEnabled());  // more than 20 lines, whatever they hold
+}
+
+TEST_F(Document, NewAfterNewAsksNothingAndLeavesOneEmptyLine)
+{
+    Type("abc");
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    window->NewFileExecute();
+    window->NewFileExecute();
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(window->edCode->LineCount(), 1);
+    EXPECT_EQ(window->edCode->Text(), "");
+    EXPECT_EQ(window->edCode->CaretY(), 1);
+    EXPECT_EQ(window->edCode->CaretX(), 1);
+    EXPECT_EQ(window->windowTitle(), "WebL Editor - (unnamed)");
+    EXPECT_EQ(States(), (TStates{false, false, true}));
+    EXPECT_TRUE(window->Saved());
+}
+
+TEST_F(Document, OpeningAnExistingScript)
+{
+    const std::string path = dir.File("hello.webl");
+    WriteBytes(path, "PrintLn(\"hi\");\n");
+    window->OpenDocument(path);
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString("WebL Editor - " + path));
+    EXPECT_EQ(ApplicationTitle(), window->windowTitle());
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(States(), (TStates{true, true, true}));
+    EXPECT_TRUE(window->Saved()); // loading is no edit
+    ASSERT_FALSE(window->Recent().Items().empty());
+    EXPECT_EQ(window->Recent().Items().front(), path);
+    ASSERT_EQ(window->Reopen1->actions().size(), 1);
+    EXPECT_TRUE(window->Reopen1->isEnabled());
+    EXPECT_EQ(window->Reopen1->actions()[0]->text(), QString::fromStdString("&1\t" + path));
+}
+
+TEST_F(Document, OpeningAMissingNameCreatesAnEmptyFile)
+{
+    const std::string path = dir.File("new.webl");
+    window->OpenDocument(path);
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(window->edCode->LineCount(), 0);
+    EXPECT_EQ(States(), (TStates{false, false, false}));
+    EXPECT_TRUE(window->Recent().Empty());
+    EXPECT_FALSE(window->Reopen1->isEnabled());
+    Type("a"); // the first edit gives the document its first line
+    EXPECT_EQ(States(), (TStates{true, true, true}));
+}
+
+TEST_F(Document, SaveConfirmationAnswers)
+{
+    const std::string other = dir.File("other.webl");
+    WriteBytes(other, "other\r\n");
+    struct TCase {
+        const char* name;
+        TMsgResult answer;
+        std::optional<std::string> saveAs; // the Save As dialog's answer for the unnamed script
+        bool opened;
+    };
+    const TCase cases[] = {
+        {"no_discards", TMsgResult::No, std::nullopt, true},
+        {"cancel_keeps", TMsgResult::Cancel, std::nullopt, false},
+        {"yes_then_save_as_cancelled_keeps", TMsgResult::Yes, std::nullopt, false},
+        {"yes_saves_then_opens", TMsgResult::Yes, dir.File("saved.webl"), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->NewFileExecute();
+        Type("edited");
+        dialogs.messageAnswers = {c.answer};
+        dialogs.fileAnswers = {c.saveAs};
+        window->OpenDocument(other);
+        EXPECT_EQ(window->FileName() == other, c.opened);
+        EXPECT_EQ(window->edCode->Text() == "other", c.opened);
+        if (c.saveAs) {
+            EXPECT_EQ(ReadBytes(*c.saveAs), "edited\r\n");
+        }
+        if (!c.opened) {
+            EXPECT_EQ(window->edCode->Text(), "edited");
+            EXPECT_FALSE(window->Saved());
+        }
+        dialogs.messageAnswers = {TMsgResult::No};
+        window->NewFileExecute();
+    }
+}
+
+TEST_F(Document, SavingTwiceWithBackupsKeepsTheFirstSaveInTheBackup)
+{
+    const std::string path = dir.File("x.webl");
+    const std::string backup = dir.File("x.bak");
+    WriteBytes(path, "original\n");
+    WriteBytes(backup, "ancient");
+    window->cbBackup->setChecked(true);
+    window->OpenDocument(path);
+    Type("1");
+    window->SaveFileExecute();
+    EXPECT_EQ(ReadBytes(backup), "original\n"); // the file as it was, byte for byte
+    EXPECT_EQ(ReadBytes(path), "1original\r\n");
+    Type("2");
+    window->SaveFileExecute();
+    EXPECT_EQ(ReadBytes(backup), "1original\r\n");
+    EXPECT_EQ(ReadBytes(path), "12original\r\n");
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString("WebL Editor - " + path)); // no mark
+}
+
+TEST_F(Document, SaveAsThroughTheDialogWithoutBackupOfANewName)
+{
+    Type("new text");
+    const std::string path = dir.File("chosen.webl");
+    window->cbBackup->setChecked(true);
+    dialogs.fileAnswers = {path};
+    window->SaveFile->setEnabled(true);
+    window->SaveFileExecute(); // unnamed: goes on to Save As
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs[0].title, "Save File as...");
+    EXPECT_EQ(dialogs.fileDialogs[0].filter, "WebL files (*.webl)|*.webl");
+    EXPECT_EQ(dialogs.fileDialogs[0].defaultExtension, ".webl");
+    EXPECT_TRUE(dialogs.fileDialogs[0].overwritePrompt);
+    EXPECT_EQ(ReadBytes(path), "new text\r\n");
+    EXPECT_FALSE(FileExists(dir.File("chosen.bak"))); // nothing was there to back up
+    EXPECT_EQ(window->FileName(), path);
+    EXPECT_TRUE(window->Saved());
+}
+
+TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEdits)
+{
+    const std::string path = dir.File("locked.webl");
+    WriteBytes(path, "keep me\r\n");
+    window->OpenDocument(path);
+    ::chmod(path.c_str(), 0444);
+    Type("lost? ");
+    window->SaveFile->trigger(); // through the action, so the error box shows the failure
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot create file " + path));
+    EXPECT_EQ(dialogs.errorCaptions[0], window->windowTitle());
+    EXPECT_EQ(ReadBytes(path), "keep me\r\n");
+    EXPECT_FALSE(window->Saved());
+    EXPECT_EQ(window->edCode->Text(), "lost? keep me");
+}
+
+TEST_F(Document, ScriptBytesRoundTripExceptLineEnds)
+{
+    const std::string path = dir.File("bytes.webl");
+    std::string high;
+    for (int c = 128; c < 256; ++c) high += static_cast<char>(c);
+    WriteBytes(path, "a\r\n" + high + "\rb\nc\0ignored"s);
+    window->OpenDocument(path);
+    EXPECT_EQ(window->edCode->LineCount(), 4);
+    EXPECT_EQ(window->edCode->Line(1), high);
+    window->SaveFileExecute();
+    EXPECT_EQ(ReadBytes(path), "a\r\n" + high + "\r\nb\r\nc\r\n");
+}
+
+TEST_F(Document, AFailedLoadLeavesNoNameThatASaveCouldOverwrite)
+{
+    const std::string first = dir.File("first.webl");
+    WriteBytes(first, "first\r\n");
+    window->OpenDocument(first);
+    const std::string unreadable = dir.File("folder.webl");
+    ASSERT_EQ(::mkdir(unreadable.c_str(), 0700), 0); // a folder cannot be loaded or created
+    window->MRUManager1Click(unreadable);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(window->FileName(), "");
+    EXPECT_FALSE(window->SaveFile->isEnabled());
+    dialogs.fileAnswers = {std::nullopt};
+    window->SaveFileExecute(); // only Save As can name it now; cancelled
+    EXPECT_EQ(ReadBytes(first), "first\r\n");
+}
+
+class StartupFile : public MainWindowFixture {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(StartupFile, OpensTheFirstArgumentAtTheFirstActivation)
+{
+    const std::string path = dir.File("with blank.webl");
+    WriteBytes(path, "x\r\n");
+    Start({path, dir.File("ignored.webl")});
+    EXPECT_EQ(window->FileName(), path);
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_FALSE(FileExists(dir.File("ignored.webl")));
+    // Activating again opens nothing more.
+    window->NewFileExecute();
+    window->FormActivate();
+    EXPECT_EQ(window->FileName(), "");
+}
+
+TEST_F(StartupFile, AFolderAsArgumentIsReportedOnce)
+{
+    Start({dir.Path()});
+    window->FormActivate();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot create file " + dir.Path()));
+}
+
+TEST_F(Document, ClosingAsksOnlyWithUnsavedEdits)
+{
+    EXPECT_TRUE(window->FormCloseQuery());
+    Type("x");
+    dialogs.messageAnswers = {TMsgResult::Cancel};
+    EXPECT_FALSE(window->FormCloseQuery());
+    dialogs.messageAnswers = {TMsgResult::Yes};
+    dialogs.fileAnswers = {std::nullopt}; // Save As cancelled: stays open
+    EXPECT_FALSE(window->FormCloseQuery());
+    dialogs.messageAnswers = {TMsgResult::No};
+    EXPECT_TRUE(window->FormCloseQuery());
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// A real main window, shown offscreen, with its settings in a temporary folder and its
+// dialogs answered by the test.
+#include "app/Application.h"
+#include "app/IniRegistryStore.h"
+#include "app/MainFU.h"
+#include "app/mwCustomEdit.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    TTempDir dir;
+    std::unique_ptr<IniRegistryStore> store;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TfmQuillrunMain> window;
+
+    // Creates and shows the window as the program entry does.
+    void Start(std::vector<std::string> arguments = {})
+    {
+        SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
+        store = std::make_unique<IniRegistryStore>(dir.File("config/Quillrun/Quillrun.ini"));
+        TMainServices services;
+        services.store = store.get();
+        services.dialogs = &dialogs;
+        services.arguments = std::move(arguments);
+        window = std::make_unique<TfmQuillrunMain>(std::move(services));
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::processEvents();
+    }
+
+    void SetUp() override { Start(); }
+
+    void TearDown() override
+    {
+        window.reset();
+    }
+
+    // Types text into the editor as a user would.
+    void Type(const QString& text)
+    {
+        window->edCode->setFocus();
+        QTest::keyClicks(window->edCode, text);
+    }
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Dialog answers given by a test instead of a user: each question takes the next queued
+// answer; every message and error box is recorded.
+#include "app/DialogProvider.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TScriptedDialogs final : public TDialogProvider {
+public:
+    struct TShownBox {
+        QString text;
+        QString caption;
+        TMsgButtons buttons;
+        TMsgIcon icon;
+    };
+
+    std::deque<TMsgResult> messageAnswers;
+    std::deque<std::optional<std::string>> fileAnswers;   // open and save dialogs, in order
+    std::deque<std::optional<std::string>> folderAnswers;
+    std::vector<TShownBox> boxes;
+    std::vector<QString> errors;                          // the error box's messages
+    std::vector<TFileDialogOptions> fileDialogs;          // what each file dialog was given
+
+    TMsgResult MessageBox(QWidget*, const QString& text, const QString& caption, TMsgButtons buttons,
+                          TMsgIcon icon) override
+    {
+        boxes.push_back({text, caption, buttons, icon});
+        if (messageAnswers.empty()) return buttons == TMsgButtons::Ok ? TMsgResult::Ok : TMsgResult::Cancel;
+        const TMsgResult answer = messageAnswers.front();
+        messageAnswers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> OpenFileName(QWidget*, const TFileDialogOptions& options) override
+    {
+        return NextFile(options);
+    }
+    std::optional<std::string> SaveFileName(QWidget*, const TFileDialogOptions& options) override
+    {
+        return NextFile(options);
+    }
+    std::optional<std::string> FolderName(QWidget*, const std::string&) override
+    {
+        if (folderAnswers.empty()) return std::nullopt;
+        auto answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        return answer;
+    }
+    void ShowError(QWidget*, const QString& caption, const QString& message) override
+    {
+        errorCaptions.push_back(caption);
+        errors.push_back(message);
+    }
+    std::vector<QString> errorCaptions;
+
+private:
+    std::optional<std::string> NextFile(const TFileDialogOptions& options)
+    {
+        fileDialogs.push_back(options);
+        if (fileAnswers.empty()) return std::nullopt;
+        auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+};
