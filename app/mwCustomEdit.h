@@ -70,7 +70,7 @@ public:
     std::string SelText() const;
     void EnsureCursorPosVisible();
 
-    void ExecuteCommand(TEditorCommand command);
+    virtual void ExecuteCommand(TEditorCommand command);
     bool CanUndoStep() const { return FUndoDepth > 0; }
 
     // Handlers the window sets (events of the editor).

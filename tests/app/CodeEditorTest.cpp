@@ -1,0 +1,231 @@
+// The code editor: its key bindings, the change event, the undo limit, focus keys and the
+// line model behind the document.
+#include "app/mwCustomEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using C = TEditorCommand;
+
+// Records the command each key press selects, then carries it out.
+class TRecordingEdit : public TmwCustomEdit {
+public:
+    std::vector<C> commands;
+    void ExecuteCommand(C command) override
+    {
+        commands.push_back(command);
+        TmwCustomEdit::ExecuteCommand(command);
+    }
+};
+
+class CodeEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        edit = new TRecordingEdit;
+        other = new QLineEdit;
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        host->resize(400, 300);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        host->activateWindow();
+        edit->setFocus();
+        edit->OnChange = [this] { ++changes; };
+    }
+    void Load(const std::string& bytes) { edit->SetFileBytes(bytes); }
+
+    std::unique_ptr<QWidget> host;
+    TRecordingEdit* edit = nullptr;
+    QLineEdit* other = nullptr;
+    int changes = 0;
+};
+
+struct TBindingRow {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    C command;
+};
+
+TEST_F(CodeEditor, EveryKeyBindingSelectsItsCommand)
+{
+    const Qt::KeyboardModifiers N = Qt::NoModifier, S = Qt::ShiftModifier, K = Qt::ControlModifier,
+                                SK = Qt::ShiftModifier | Qt::ControlModifier, A = Qt::AltModifier,
+                                SA = Qt::ShiftModifier | Qt::AltModifier;
+    std::vector<TBindingRow> rows = {
+        {Qt::Key_Up, N, C::ecUp}, {Qt::Key_Up, S, C::ecSelUp}, {Qt::Key_Up, K, C::ecScrollUp},
+        {Qt::Key_Down, N, C::ecDown}, {Qt::Key_Down, S, C::ecSelDown}, {Qt::Key_Down, K, C::ecScrollDown},
+        {Qt::Key_Left, N, C::ecLeft}, {Qt::Key_Left, S, C::ecSelLeft}, {Qt::Key_Left, K, C::ecWordLeft},
+        {Qt::Key_Left, SK, C::ecSelWordLeft}, {Qt::Key_Right, N, C::ecRight}, {Qt::Key_Right, S, C::ecSelRight},
+        {Qt::Key_Right, K, C::ecWordRight}, {Qt::Key_Right, SK, C::ecSelWordRight},
+        {Qt::Key_PageUp, N, C::ecPageUp}, {Qt::Key_PageUp, S, C::ecSelPageUp}, {Qt::Key_PageUp, K, C::ecPageTop},
+        {Qt::Key_PageUp, SK, C::ecSelPageTop}, {Qt::Key_PageDown, N, C::ecPageDown},
+        {Qt::Key_PageDown, S, C::ecSelPageDown}, {Qt::Key_PageDown, K, C::ecPageBottom},
+        {Qt::Key_PageDown, SK, C::ecSelPageBottom}, {Qt::Key_Home, N, C::ecLineStart},
+        {Qt::Key_Home, S, C::ecSelLineStart}, {Qt::Key_Home, K, C::ecEditorTop}, {Qt::Key_Home, SK, C::ecSelEditorTop},
+        {Qt::Key_End, N, C::ecLineEnd}, {Qt::Key_End, S, C::ecSelLineEnd}, {Qt::Key_End, K, C::ecEditorBottom},
+        {Qt::Key_End, SK, C::ecSelEditorBottom}, {Qt::Key_Insert, N, C::ecToggleMode}, {Qt::Key_Insert, S, C::ecPaste},
+        {Qt::Key_Insert, K, C::ecCopy}, {Qt::Key_Delete, N, C::ecDeleteChar}, {Qt::Key_Delete, S, C::ecCut},
+        {Qt::Key_Backspace, N, C::ecDeleteLastChar}, {Qt::Key_Backspace, K, C::ecDeleteLastWord},
+        {Qt::Key_Return, N, C::ecLineBreak}, {Qt::Key_Backspace, A, C::ecUndo}, {Qt::Key_Backspace, SA, C::ecRedo},
+        {Qt::Key_A, K, C::ecSelectAll}, {Qt::Key_C, K, C::ecCopy}, {Qt::Key_V, K, C::ecPaste}, {Qt::Key_X, K, C::ecCut},
+        {Qt::Key_Z, K, C::ecUndo}, {Qt::Key_Z, SK, C::ecRedo}, {Qt::Key_M, K, C::ecLineBreak},
+        {Qt::Key_N, K, C::ecInsertLine}, {Qt::Key_T, K, C::ecDeleteWord}, {Qt::Key_Y, K, C::ecDeleteLine},
+        {Qt::Key_Y, SK, C::ecDeleteEOL}, {Qt::Key_I, SK, C::ecBlockIndent}, {Qt::Key_U, SK, C::ecBlockUnindent},
+    };
+    for (int n = 0; n < 10; ++n) {
+        rows.push_back({static_cast<Qt::Key>(Qt::Key_0 + n), K, static_cast<C>(static_cast<int>(C::ecGotoMarker0) + n)});
+        rows.push_back({static_cast<Qt::Key>(Qt::Key_0 + n), SK, static_cast<C>(static_cast<int>(C::ecSetMarker0) + n)});
+    }
+    ASSERT_EQ(rows.size(), 73u);
+    ASSERT_EQ(EditorKeyBindings().size(), 73u);
+    Load("alpha beta\r\ngamma delta\r\n");
+    for (const TBindingRow& row : rows) {
+        edit->commands.clear();
+        QTest::keyClick(edit, row.key, row.modifiers);
+        ASSERT_EQ(edit->commands.size(), 1u) << "key " << row.key << " modifiers " << row.modifiers;
+        EXPECT_EQ(edit->commands[0], row.command) << "key " << row.key << " modifiers " << row.modifiers;
+    }
+}
+
+TEST_F(CodeEditor, BindingsDoTheirJob)
+{
+    Load("alpha beta\r\ngamma delta\r\n");
+    edit->SetCaretXY(1, 1);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(edit->CaretX(), 7); // word right
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(edit->SelText(), "beta");
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier); // delete line
+    EXPECT_EQ(edit->Text(), "gamma delta");
+    QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier); // insert line, caret stays
+    EXPECT_EQ(edit->Text(), "\ngamma delta");
+    EXPECT_EQ(edit->CaretY(), 1);
+    edit->SetCaretXY(3, 2);
+    QTest::keyClick(edit, Qt::Key_5, Qt::ShiftModifier | Qt::ControlModifier); // set bookmark 5
+    edit->SetCaretXY(1, 1);
+    QTest::keyClick(edit, Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(edit->CaretY(), 2);
+    EXPECT_EQ(edit->CaretX(), 3);
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ShiftModifier | Qt::ControlModifier); // delete to line end
+    EXPECT_EQ(edit->Text(), "\nga");
+    QTest::keyClick(edit, Qt::Key_I, Qt::ShiftModifier | Qt::ControlModifier); // indent block
+    EXPECT_EQ(edit->Text(), "\n ga");
+    QTest::keyClick(edit, Qt::Key_U, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "\nga");
+    QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier); // unbound: types nothing
+    EXPECT_EQ(edit->Text(), "\nga");
+}
+
+TEST_F(CodeEditor, ChangeEventFiresForUserEditsOnly)
+{
+    Load("abc\r\n");
+    edit->SetFileBytes("other\r\n");
+    edit->Clear();
+    edit->AddEmptyLine();
+    EXPECT_EQ(changes, 0); // the program's own replacements
+    QTest::keyClicks(edit, "xy");
+    EXPECT_GE(changes, 2);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } edits[] = {
+        {"delete", [&] { QTest::keyClick(edit, Qt::Key_Backspace); }},
+        {"undo", [&] { QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier); }},
+        {"redo", [&] { QTest::keyClick(edit, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier); }},
+        {"cut", [&] { edit->selectAll(); QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier); }},
+        {"paste", [&] { QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); }},
+    };
+    for (const auto& e : edits) {
+        const int before = changes;
+        e.act();
+        EXPECT_GT(changes, before) << e.name;
+    }
+}
+
+TEST_F(CodeEditor, UndoKeepsAtMostTenSteps)
+{
+    Load("");
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(edit, Qt::Key_Home); // typing elsewhere starts a new undo step
+        QTest::keyClick(edit, Qt::Key_A);
+    }
+    EXPECT_EQ(edit->Text(), std::string(12, 'a'));
+    for (int i = 0; i < 15; ++i) QTest::keyClick(edit, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(edit->Text(), "aa"); // the two oldest typing steps are beyond the limit
+}
+
+TEST_F(CodeEditor, TabMovesTheFocusOn)
+{
+    Load("x\r\n");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(edit->Text(), "x");
+}
+
+TEST_F(CodeEditor, ZeroLinesDifferFromOneEmptyLine)
+{
+    edit->Clear();
+    EXPECT_EQ(edit->LineCount(), 0);
+    EXPECT_EQ(edit->FileBytes(), "");
+    edit->AddEmptyLine();
+    EXPECT_EQ(edit->LineCount(), 1);
+    EXPECT_EQ(edit->FileBytes(), "\r\n");
+    edit->Clear();
+    QTest::keyClicks(edit, "q");
+    EXPECT_EQ(edit->LineCount(), 1);
+    EXPECT_EQ(edit->FileBytes(), "q\r\n");
+}
+
+TEST_F(CodeEditor, SelectionEndsAndCaret)
+{
+    Load("one two\r\nthree\r\n");
+    edit->SetBlockBegin(5, 1);
+    edit->SetBlockEnd(8, 1);
+    EXPECT_EQ(edit->SelText(), "two");
+    EXPECT_EQ(edit->BlockEnd(), (std::pair<int, int>{8, 1}));
+    edit->SetCaretX(8);
+    edit->SetCaretY(1);
+    EXPECT_EQ(edit->SelText(), "two"); // moving the caret to the later end keeps the block
+    EXPECT_EQ(edit->CaretX(), 8);
+}
+
+TEST_F(CodeEditor, PopupItemsTakeTheirKeysEvenWhenDisabled)
+{
+    QMenu menu;
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    int triggered = 0;
+    QObject::connect(copy, &QAction::triggered, [&] { ++triggered; });
+    edit->SetPopupMenu(&menu);
+    Load("abc\r\n");
+    edit->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    copy->setEnabled(false);
+    edit->commands.clear();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 0);
+    EXPECT_TRUE(edit->commands.empty()); // the editor's own binding never saw the key
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    copy->setEnabled(true);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ControlModifier); // the editor's binding always works
+    EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+    edit->SetPopupMenu(nullptr);
+}
+
+} // namespace
