@@ -1,0 +1,56 @@
+#include "exec/CommandLine.h"
+
+#include "util/FileSystem.h"
+#include "util/StrUtils.h"
+
+const TPathRules& HostPathRules()
+{
+    return PathSeparator() == '\\' ? WindowsPathRules : PosixPathRules;
+}
+
+std::string QuoteIfSpaced(const std::string& argument)
+{
+    if (argument.find(' ') == std::string::npos) return argument;
+    std::string quoted = argument;
+    if (quoted.front() != '"') quoted.insert(quoted.begin(), '"');
+    if (quoted.back() != '"') quoted += '"';
+    return quoted;
+}
+
+std::string JarFolderPart(const std::string& weblPath, const TPathRules& rules)
+{
+    const std::string ends = rules.colonEndsFolder ? std::string {rules.separator, ':'}
+                                                   : std::string {rules.separator};
+    const auto last = weblPath.find_last_of(ends);
+    return last == std::string::npos ? std::string() : weblPath.substr(0, last + 1);
+}
+
+std::string JarFolder(const std::string& weblPath, const TPathRules& rules)
+{
+    return AddTrailingSeparator(JarFolderPart(weblPath, rules), rules.separator);
+}
+
+std::string JarPathForCheck(const std::string& weblPath, const TPathRules& rules)
+{
+    return JarFolder(weblPath, rules) + std::string(kJarFileName);
+}
+
+std::string MissingJarMessage(const std::string& jarPath)
+{
+    return "Quillrun: Cannot find WebL.jar file. Path \"" + jarPath + "\" is incorrect.";
+}
+
+std::string BuildCommandLine(const TRunRequest& request, const TPathRules& rules)
+{
+    std::string line = request.javaCommand;
+    line += ' ';
+    line += QuoteIfSpaced(JarFolder(request.weblPath, rules) + std::string(rules.jarNameInCommandLine));
+    line += " WebL ";
+    if (request.debug) line += "-D ";
+    if (request.log) line += "-L " + request.logFileName + " ";
+    if (request.perfCount) line += "-C ";
+    line += QuoteIfSpaced(request.tempSource);
+    line += ' ';
+    line += request.params;
+    return line;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The engine's command line and the jar's location, built from a run request: a plain value
+// read from the Configuration and Code pages before anything is started.
+#include <string>
+#include <string_view>
+
+// How paths are written on a platform.
+struct TPathRules {
+    char separator;                      // appended by AddTrailingBackslash
+    bool colonEndsFolder;                // a drive letter's colon also ends the folder part
+    std::string_view jarNameInCommandLine; // the jar's file name as the command line gives it
+};
+// Windows: "\" and ":" end the folder part; the check looks for "WebL.jar", the command
+// line says "webl.jar" (file names ignore letter case there).
+inline constexpr TPathRules WindowsPathRules {'\\', true, "webl.jar"};
+// POSIX: only "/" ends the folder part, and file names are case-sensitive, so the command
+// line names the same "WebL.jar" that the check looks for.
+inline constexpr TPathRules PosixPathRules {'/', false, "WebL.jar"};
+// The rules of the platform the program runs on.
+const TPathRules& HostPathRules();
+
+// The jar's file name as the check looks for it.
+inline constexpr std::string_view kJarFileName = "WebL.jar";
+
+struct TRunRequest {
+    std::string javaCommand;  // "JAVA engine CMD line" (edJRE), as typed
+    std::string weblPath;     // "WebL JAR path" (edWeblPath), the whole text
+    bool debug = false;       // "Debug output" (cbDebug): "-D "
+    bool log = false;         // "Log file" (cbLog): "-L " + logFileName + " "
+    std::string logFileName;  // edLogFileName, as typed (never quoted)
+    bool perfCount = false;   // "Performance counter" (cbPerfCount): "-C "
+    std::string tempSource;   // the run's temporary copy of the script (FTempSource)
+    std::string params;       // "Program Parameters:" (edParams), as typed
+};
+
+// The argument in double quotes when it contains a blank (character 32 only); a quote that
+// is already its first or last character is not doubled at that end.
+std::string QuoteIfSpaced(const std::string& argument);
+
+// The folder part of the jar setting: the text up to and including its last separator (or
+// colon, on Windows); empty when there is none.
+std::string JarFolderPart(const std::string& weblPath, const TPathRules& rules = HostPathRules());
+// The jar folder: the folder part with a trailing separator ("\" or "/" alone when empty).
+std::string JarFolder(const std::string& weblPath, const TPathRules& rules = HostPathRules());
+// The file whose existence the Run command checks: jar folder + "WebL.jar".
+std::string JarPathForCheck(const std::string& weblPath, const TPathRules& rules = HostPathRules());
+// The run log's line when that file is missing:
+// "Quillrun: Cannot find WebL.jar file. Path \"" + path + "\" is incorrect."
+std::string MissingJarMessage(const std::string& jarPath);
+
+// Java command, " ", the quoted jar path, " WebL ", "-D ", "-L " log file " ", "-C ",
+// the quoted temporary copy, " ", the parameters (switches only when on).
+std::string BuildCommandLine(const TRunRequest& request, const TPathRules& rules = HostPathRules());

@@ -1,0 +1,114 @@
+#include "exec/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QuoteIfSpaced, QuotesOnlyArgumentsWithABlank)
+{
+    struct Case { const char* in; const char* out; };
+    for (const Case& c : {Case{"", ""}, Case{"c:\\webl\\webl.jar", "c:\\webl\\webl.jar"},
+                          Case{"a\tb", "a\tb"},
+                          Case{"c:\\program files\\webl.jar", "\"c:\\program files\\webl.jar\""},
+                          Case{"\"a b", "\"a b\""}, Case{"a b\"", "\"a b\""},
+                          Case{"\"a b\"", "\"a b\""}, Case{" ", "\" \""}, Case{"\" ", "\" \""}}) {
+        EXPECT_EQ(QuoteIfSpaced(c.in), c.out) << "[" << c.in << "]";
+    }
+}
+
+struct JarCase {
+    const char* name;
+    const TPathRules* rules;
+    const char* setting;
+    const char* checkPath;
+};
+
+class JarLocation : public ::testing::TestWithParam<JarCase> {};
+
+// The jar check takes only the folder part of the setting (up to its last separator).
+TEST_P(JarLocation, CheckUsesFolderPart)
+{
+    const JarCase& c = GetParam();
+    EXPECT_EQ(JarPathForCheck(c.setting, *c.rules), c.checkPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JarLocation, ::testing::Values(
+    JarCase{"windows_default", &WindowsPathRules, "c:\\program files\\webl\\", "c:\\program files\\webl\\WebL.jar"},
+    JarCase{"windows_no_trailing_backslash", &WindowsPathRules, "c:\\webl", "c:\\WebL.jar"},
+    JarCase{"windows_drive_only", &WindowsPathRules, "d:", "d:\\WebL.jar"},
+    JarCase{"windows_colon_after_backslash", &WindowsPathRules, "\\\\srv\\x:y", "\\\\srv\\x:\\WebL.jar"},
+    JarCase{"windows_empty", &WindowsPathRules, "", "\\WebL.jar"},
+    JarCase{"windows_no_separator", &WindowsPathRules, "webl", "\\WebL.jar"},
+    JarCase{"posix_default", &PosixPathRules, "/opt/webl/", "/opt/webl/WebL.jar"},
+    JarCase{"posix_no_trailing_slash", &PosixPathRules, "/opt/webl", "/opt/WebL.jar"},
+    JarCase{"posix_colon_is_ordinary", &PosixPathRules, "/opt/a:b", "/opt/WebL.jar"},
+    JarCase{"posix_backslash_is_ordinary", &PosixPathRules, "/opt/a\\", "/opt/WebL.jar"},
+    JarCase{"posix_empty", &PosixPathRules, "", "/WebL.jar"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MissingJarMessage, NamesThePath)
+{
+    EXPECT_EQ(MissingJarMessage("c:\\WebL.jar"), "Quillrun: Cannot find WebL.jar file. Path \"c:\\WebL.jar\" is incorrect.");
+}
+
+struct LineCase {
+    const char* name;
+    const TPathRules* rules;
+    TRunRequest request;
+    const char* line;
+};
+
+class BuildCommandLineTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(BuildCommandLineTable, PiecesInOrder)
+{
+    EXPECT_EQ(BuildCommandLine(GetParam().request, *GetParam().rules), GetParam().line);
+}
+
+TRunRequest Request(bool debug, bool log, bool perf, std::string params = "")
+{
+    TRunRequest r;
+    r.javaCommand = "jre -cp";
+    r.weblPath = "c:\\program files\\webl\\";
+    r.debug = debug;
+    r.log = log;
+    r.logFileName = "c:\\log.txt";
+    r.perfCount = perf;
+    r.tempSource = "C:\\TEMP\\~wl1F3A9.webl";
+    r.params = std::move(params);
+    return r;
+}
+
+TRunRequest Posix(std::string weblPath, std::string temp, std::string params, std::string java = "java -cp")
+{
+    TRunRequest r;
+    r.javaCommand = std::move(java);
+    r.weblPath = std::move(weblPath);
+    r.tempSource = std::move(temp);
+    r.params = std::move(params);
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuildCommandLineTable, ::testing::Values(
+    LineCase{"no_switches_trailing_blank", &WindowsPathRules, Request(false, false, false),
+             "jre -cp \"c:\\program files\\webl\\webl.jar\" WebL C:\\TEMP\\~wl1F3A9.webl "},
+    LineCase{"debug_only", &WindowsPathRules, Request(true, false, false),
+             "jre -cp \"c:\\program files\\webl\\webl.jar\" WebL -D C:\\TEMP\\~wl1F3A9.webl "},
+    LineCase{"log_file_unquoted_then_blank", &WindowsPathRules, Request(false, true, false),
+             "jre -cp \"c:\\program files\\webl\\webl.jar\" WebL -L c:\\log.txt C:\\TEMP\\~wl1F3A9.webl "},
+    LineCase{"all_switches_in_order", &WindowsPathRules, Request(true, true, true, "a b"),
+             "jre -cp \"c:\\program files\\webl\\webl.jar\" WebL -D -L c:\\log.txt -C C:\\TEMP\\~wl1F3A9.webl a b"},
+    LineCase{"perf_only", &WindowsPathRules, Request(false, false, true, "x"),
+             "jre -cp \"c:\\program files\\webl\\webl.jar\" WebL -C C:\\TEMP\\~wl1F3A9.webl x"},
+    LineCase{"windows_jar_name_lower_case_folder_part", &WindowsPathRules,
+             Posix("c:\\webl", "C:\\t.webl", "", "jre -cp"), "jre -cp c:\\webl.jar WebL C:\\t.webl "},
+    LineCase{"posix_jar_name_as_checked", &PosixPathRules, Posix("/opt/webl/", "/tmp/~wl000FF.webl", ""),
+             "java -cp /opt/webl/WebL.jar WebL /tmp/~wl000FF.webl "},
+    LineCase{"spaced_paths_quoted_params_not", &PosixPathRules,
+             Posix("/opt/my webl/", "/tmp/a b/~wl1.webl", "\"x y\" z", "\"/usr/my java\" -cp"),
+             "\"/usr/my java\" -cp \"/opt/my webl/WebL.jar\" WebL \"/tmp/a b/~wl1.webl\" \"x y\" z"},
+    LineCase{"existing_quotes_not_doubled", &PosixPathRules, Posix("\"/opt/my webl/", "/tmp/a b/t.webl\"", ""),
+             "java -cp \"/opt/my webl/WebL.jar\" WebL \"/tmp/a b/t.webl\" "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
