@@ -62,7 +62,8 @@ void TfmQuillrunMain::BuildActions()
         action->setObjectName(QLatin1String(spec.name));
         action->setProperty("category", QString::fromLatin1(spec.category));
         action->setProperty("imageIndex", spec.imageIndex);
-        action->setToolTip(QString::fromLatin1(spec.hint));
+        action->setProperty("hint", QString::fromLatin1(spec.hint));
+        if (*spec.hint) action->setToolTip(QString::fromLatin1(spec.hint));
         action->setShortcut(spec.shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
         action->setEnabled(spec.enabled);
