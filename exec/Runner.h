@@ -69,3 +69,9 @@ bool RunnerIsOpen();
 // readable when output waits and never reports end-of-file while the runner is open).
 // -1 when closed, and always on Windows.
 int RunnerOutputFd();
+
+// A descriptor that becomes readable once the child has ended (Linux pidfd), for a second
+// notifier, so that the end is seen without polling WaitProcess on a timer. -1 when closed,
+// where the system has no such descriptor, and always on Windows; WaitProcess works in
+// every case.
+int RunnerProcessEndFd();

@@ -305,3 +305,5 @@ bool TerminateRedirectedProcess(TProcessHandle process)
 bool RunnerIsOpen() { return Runner.PipeInUse; }
 
 int RunnerOutputFd() { return Runner.PipeInUse ? Runner.StdOutRead : -1; }
+
+int RunnerProcessEndFd() { return Runner.PipeInUse ? Runner.pidFd : -1; }

@@ -169,3 +169,5 @@ bool TerminateRedirectedProcess(TProcessHandle process)
 bool RunnerIsOpen() { return PipeInUse; }
 
 int RunnerOutputFd() { return -1; }
+
+int RunnerProcessEndFd() { return -1; }

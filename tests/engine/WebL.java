@@ -118,11 +118,11 @@ public class WebL {
 
     private static void writeBytes(long count) throws IOException {
         OutputStream out = new java.io.FileOutputStream(java.io.FileDescriptor.out);
-        byte[] chunk = new byte[65536];
-        long done = 0;
-        while (done < count) {
+        // A whole number of 26-letter rounds, so that every chunk continues the pattern.
+        byte[] chunk = new byte[26 * 2520];
+        for (int k = 0; k < chunk.length; k++) chunk[k] = (byte) ('a' + k % 26);
+        for (long done = 0; done < count; ) {
             int n = (int) Math.min(chunk.length, count - done);
-            for (int k = 0; k < n; k++) chunk[k] = (byte) ('a' + (done + k) % 26);
             out.write(chunk, 0, n);
             done += n;
         }

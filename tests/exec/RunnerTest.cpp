@@ -228,9 +228,13 @@ TEST_F(EngineRun, NothingWaitingGivesZeroAndNoReadiness)
     EXPECT_EQ(WaitProcess(child, 0), TWaitResult::Alive);
 
     pollfd p {RunnerOutputFd(), POLLIN, 0};
+    pollfd end {RunnerProcessEndFd(), POLLIN, 0};
     EXPECT_EQ(::poll(&p, 1, 0), 0);
+    ASSERT_GE(end.fd, 0) << "this kernel has pidfd";
+    EXPECT_EQ(::poll(&end, 1, 0), 0);
     ASSERT_TRUE(TerminateRedirectedProcess(child));
-    ASSERT_TRUE(WaitEnded(child));
+    EXPECT_EQ(::poll(&end, 1, 30000), 1) << "the end descriptor wakes a waiter";
+    EXPECT_EQ(WaitProcess(child, 0), TWaitResult::Ended);
     p.revents = 0;
     EXPECT_EQ(::poll(&p, 1, 0), 0) << "revents " << p.revents;
 }
@@ -251,6 +255,7 @@ TEST(Runner, ClosedRunnerReadsNothingAndIgnoresHandles)
     CloseRedirectedProcess();
     EXPECT_FALSE(RunnerIsOpen());
     EXPECT_EQ(RunnerOutputFd(), -1);
+    EXPECT_EQ(RunnerProcessEndFd(), -1);
     std::string buffer = "keep";
     EXPECT_EQ(ReadProcessOutput(buffer), 0u);
     EXPECT_EQ(buffer, "keep");
