@@ -6,6 +6,9 @@
 //   MainFULayout.cpp     the widgets of the three pages
 //   MainFUActions.cpp    the action list and the menus
 //   DocumentCommands.cpp New, Open, Save, Save As, recent files, caption
+// and the commands of the other subsystems in their own folders (each has its section
+// below): running scripts (exec/), editing commands (app/EditCommands.cpp), search
+// (search/), keywords (highlight/), settings persistence (app/), About and help (about/).
 #include "app/MruList.h"
 
 #include <QIcon>
@@ -73,6 +76,18 @@ public:
     RegistryStore& Store() const { return *FServices.store; }
     // Runs a command under the application's error box.
     bool Guarded(const std::function<void()>& command);
+
+    // --- Running scripts ---
+
+    // --- Editing commands and caret status ---
+
+    // --- Search ---
+
+    // --- Keywords ---
+
+    // --- Settings persistence ---
+
+    // --- About and help ---
 
     // Components, named as in the window's design.
     QToolBar* ToolBar1 = nullptr;
@@ -159,6 +174,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // --- Running scripts (private) ---
+
+    // --- Editing commands and caret status (private) ---
+
+    // --- Search (private) ---
+
+    // --- Keywords (private) ---
+
+    // --- Settings persistence (private) ---
+
+    // --- About and help (private) ---
+
     void BuildLayout();
     void BuildRunPage();
     void BuildCodePage();
@@ -176,9 +203,6 @@ private:
     std::string FFileName;
     bool FSaved = true;
     std::string FStartupFile;
-    std::string FSearchText;
-    std::string FTempSource;
-    bool FRunning = false;
     TMruList FRecent;
     bool FShown = false;
 };
