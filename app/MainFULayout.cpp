@@ -201,7 +201,7 @@ void TfmQuillrunMain::BuildConfigurationPage()
             grid->addWidget(host, row, 2);
             grid->addWidget(new QLabel(QStringLiteral("Port"), gbProxy), row, 3);
             grid->addWidget(port, row, 4, Qt::AlignLeft);
-            grid->addWidget(bypass, row + 1, 2, 1, 3, Qt::AlignLeft);
+            grid->addWidget(bypass, row + 1, 2, 1, 4, Qt::AlignLeft);
             row += 2;
         }
         grid->setColumnStretch(5, 1);

@@ -1,0 +1,112 @@
+// Takes the screenshots under docs/ from the real program's windows on a real X display
+// (run it through scripts/screenshots.sh, which starts one under xvfb-run).
+// Usage: quillrun_screenshots OUTPUT_FOLDER [SHOT...]
+#include "app/Application.h"
+#include "app/IniRegistryStore.h"
+#include "app/MainFU.h"
+#include "app/mwCustomEdit.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <iostream>
+#include <map>
+
+namespace {
+
+const char* const ExampleScript =
+    "// Fetch a page and print the titles of its links.\r\n"
+    "var page = GetURL(\"http://www.example.org/\");   /* a Page object */\r\n"
+    "var links = Elem(page, \"a\");\r\n"
+    "every a in links do\r\n"
+    "   PrintLn(ToString(Size(Text(a))), \": \", Text(a))\r\n"
+    "end;\r\n"
+    "/* Numbers, strings and character codes:\r\n"
+    "   they keep their colours across lines */\r\n"
+    "var total = 3.14e2 + $1F + 1..10;\r\n"
+    "PrintLn('done', #13#10);\r\n";
+
+struct TShotContext {
+    TfmQuillrunMain& window;
+    TTempDir& dir;
+};
+
+using TShot = std::function<QWidget*(TShotContext&)>;
+
+std::map<std::string, TShot>& Shots()
+{
+    static std::map<std::string, TShot> shots = {
+        {"run-page", [](TShotContext& c) -> QWidget* {
+             c.window.Pages->setCurrentWidget(c.window.tsRun);
+             return &c.window;
+         }},
+        {"code-page", [](TShotContext& c) -> QWidget* {
+             c.window.Pages->setCurrentWidget(c.window.tsCode);
+             return &c.window;
+         }},
+        {"configuration-page", [](TShotContext& c) -> QWidget* {
+             c.window.Pages->setCurrentWidget(c.window.tsParams);
+             return &c.window;
+         }},
+    };
+    return shots;
+}
+
+void Save(QWidget* widget, const std::string& file)
+{
+    QApplication::processEvents();
+    QTest::qWait(300);
+    const QRect frame = widget->frameGeometry();
+    QPixmap shot = widget->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (shot.isNull() || !shot.save(QString::fromStdString(file))) std::cerr << "could not save " << file << "\n";
+    else std::cout << file << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: quillrun_screenshots OUTPUT_FOLDER [SHOT...]\n";
+        return 2;
+    }
+    const std::string out = argv[1];
+    std::vector<std::string> wanted(argv + 2, argv + argc);
+    if (wanted.empty())
+        for (const auto& [name, shot] : Shots()) wanted.push_back(name);
+
+    TTempDir dir;
+    SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
+    IniRegistryStore store(dir.File("config/Quillrun.ini"));
+    TScriptedDialogs dialogs;
+    const std::string script = dir.File("links.webl");
+    WriteBytes(script, ExampleScript);
+    TMainServices services;
+    services.store = &store;
+    services.dialogs = &dialogs;
+    services.arguments = {script};
+    TfmQuillrunMain window(std::move(services));
+    window.move(0, 0);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    QApplication::processEvents();
+    window.FormActivate();
+
+    TShotContext context{window, dir};
+    for (const std::string& name : wanted) {
+        const auto shot = Shots().find(name);
+        if (shot == Shots().end()) {
+            std::cerr << "unknown shot " << name << "\n";
+            return 2;
+        }
+        Save(shot->second(context), out + "/" + name + ".png");
+    }
+    return 0;
+}
