@@ -2,6 +2,7 @@
 #include "about/VersionInfo.h"
 
 #include <windows.h>
+#include <winver.h>
 
 #include <cstring>
 #include <vector>

@@ -1,0 +1,296 @@
+#include "app/FormStorage.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+const char* const MainFormSection = "TfmQuillrunMain";
+const char* const RecentFilesSection = "TfmQuillrunMain.MRUManager1";
+
+namespace {
+
+TStoredProperty Property(const std::string& entry, TStoredKind kind, std::string defaultValue)
+{
+    std::string valueName = entry;
+    valueName[valueName.find('.')] = '_';
+    return {entry, valueName, kind, std::move(defaultValue)};
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+// A whole decimal integer with an optional sign; nothing for any other text.
+std::optional<int> ParseInt(std::string_view text)
+{
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    if (i == text.size()) return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > 2147483647LL) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int ReadInt(const RegistryStore& store, const char* name, int fallback)
+{
+    const auto text = store.ReadString(MainFormSection, name);
+    if (!text) return fallback;
+    return ParseInt(*text).value_or(fallback);
+}
+
+// The words of a text separated by runs of blanks and commas.
+std::vector<std::string_view> Words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
+        const size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != ',') ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+// Word n (1-based) as a number, the fallback when it is missing or not a number.
+int WordAsInt(const std::vector<std::string_view>& words, size_t n, int fallback)
+{
+    if (n > words.size()) return fallback;
+    return ParseInt(words[n - 1]).value_or(fallback);
+}
+
+std::string ScreenSuffix(const TFormPlacement& placement)
+{
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "(%dx%d)", placement.screenWidth, placement.screenHeight);
+    return suffix;
+}
+
+// The value under its screen-size suffixed name, else the plain one; empty when neither has text.
+std::string ReadPositionText(const RegistryStore& store, const std::string& name, const std::string& suffix)
+{
+    std::string text = store.ReadString(MainFormSection, name + suffix, "");
+    if (text.empty()) text = store.ReadString(MainFormSection, name, "");
+    return text;
+}
+
+std::string FourInts(int a, int b, int c, int d)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", a, b, c, d);
+    return text;
+}
+
+template <typename Access>
+const Access& AccessFor(const TPropertyAccessMap& controls, const TStoredProperty& property)
+{
+    const auto found = controls.find(property.entry);
+    const Access* access = found == controls.end() ? nullptr : std::get_if<Access>(&found->second);
+    if (!access || !access->get || !access->set)
+        throw std::invalid_argument("no accessor of the right kind for " + property.entry);
+    return *access;
+}
+
+} // namespace
+
+// ---- Stored properties ----
+
+const std::vector<TStoredProperty>& StoredProperties()
+{
+    using enum TStoredKind;
+    static const std::vector<TStoredProperty> table {
+        Property("edJRE.Text", Text, PlatformDefaultJavaCommand()),
+        Property("edLogFileName.Text", Text, ""),
+        Property("edWeblPath.Text", Text, PlatformDefaultJarFolder()),
+        Property("edLogFileName.Enabled", Boolean, "True"),
+        Property("cbBackup.Checked", Boolean, "False"),
+        Property("cbDebug.Checked", Boolean, "False"),
+        Property("cbLog.Checked", Boolean, "False"),
+        Property("cbPerfCount.Checked", Boolean, "False"),
+        Property("cbSaveOnRun.Checked", Boolean, "False"),
+        Property("cbFTPProxy.Checked", Boolean, "False"),
+        Property("cbHTTPProxy.Checked", Boolean, "False"),
+        Property("edFTPHost.Text", Text, ""),
+        Property("edFTPNonProxyHosts.Text", Text, ""),
+        Property("edFTPPort.Text", Text, ""),
+        Property("edHTTPHost.Text", Text, ""),
+        Property("edHTTPNonProxyHosts.Text", Text, ""),
+        Property("edHTTPPort.Text", Text, ""),
+    };
+    return table;
+}
+
+std::string TrimBlanksAndControls(std::string_view text)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+void CheckPropertyAccess(const TPropertyAccessMap& controls)
+{
+    for (const auto& property : StoredProperties()) {
+        if (property.kind == TStoredKind::Text) AccessFor<TTextAccess>(controls, property);
+        else AccessFor<TBooleanAccess>(controls, property);
+    }
+}
+
+void RestoreStoredProperties(const RegistryStore& store, const TPropertyAccessMap& controls)
+{
+    for (const auto& property : StoredProperties()) {
+        if (store.ValueType(MainFormSection, property.valueName) == TRegValueType::Other) continue;
+        if (property.kind == TStoredKind::Text) {
+            const auto& control = AccessFor<TTextAccess>(controls, property);
+            control.set(TrimBlanksAndControls(store.ReadString(MainFormSection, property.valueName, control.get())));
+        } else {
+            const auto& control = AccessFor<TBooleanAccess>(controls, property);
+            const std::string value =
+                TrimBlanksAndControls(store.ReadString(MainFormSection, property.valueName, BoolText(control.get())));
+            if (SameTextAscii(value, "False")) control.set(false);
+            else if (SameTextAscii(value, "True")) control.set(true);
+        }
+    }
+}
+
+void SaveStoredProperties(RegistryStore& store, const TPropertyAccessMap& controls)
+{
+    for (const auto& property : StoredProperties()) {
+        if (property.kind == TStoredKind::Text)
+            store.WriteString(MainFormSection, property.valueName,
+                              TrimBlanksAndControls(AccessFor<TTextAccess>(controls, property).get()));
+        else
+            store.WriteString(MainFormSection, property.valueName,
+                              BoolText(AccessFor<TBooleanAccess>(controls, property).get()));
+    }
+}
+
+// ---- Window placement ----
+
+std::optional<TFormPlacement> RestorePlacement(const RegistryStore& store, const TFormPlacement& current)
+{
+    TFormPlacement placement = current;
+    if (!current.visible) placement.showCmd = 0; // applying it must not show the window
+    placement.flags = ReadInt(store, "Flags", current.flags);
+    const std::string suffix = ScreenSuffix(current);
+
+    const std::string minMax = ReadPositionText(store, "MinMaxPos", suffix);
+    if (!minMax.empty()) {
+        const auto words = Words(minMax);
+        placement.minPosition = {WordAsInt(words, 1, 0), WordAsInt(words, 2, 0)};
+        placement.maxPosition = {WordAsInt(words, 3, 0), WordAsInt(words, 4, 0)};
+    }
+    const std::string normal = ReadPositionText(store, "NormPos", suffix);
+    if (!normal.empty()) {
+        const auto words = Words(normal);
+        const TFormRect& now = current.normalPosition;
+        placement.normalPosition = {WordAsInt(words, 1, now.left), WordAsInt(words, 2, now.top),
+                                    WordAsInt(words, 3, now.right), WordAsInt(words, 4, now.bottom)};
+    }
+    const int pixelsPerInch = ReadInt(store, "PixelsPerInch", current.pixelsPerInch);
+
+    // A rectangle stored at another pixels-per-inch setting would come out at the wrong size.
+    if ((minMax.empty() && normal.empty()) || pixelsPerInch != current.pixelsPerInch
+        || placement.normalPosition.left >= placement.normalPosition.right)
+        return std::nullopt;
+    return placement;
+}
+
+void SavePlacement(RegistryStore& store, const TFormPlacement& placement, TSaveMoment moment)
+{
+    const std::string suffix = ScreenSuffix(placement);
+    const std::string minMax = FourInts(placement.minPosition.x, placement.minPosition.y,
+                                        placement.maxPosition.x, placement.maxPosition.y);
+    const TFormRect& r = placement.normalPosition;
+    const std::string normal = FourInts(r.left, r.top, r.right, r.bottom);
+    store.WriteString(MainFormSection, "Flags", std::to_string(placement.flags));
+    store.WriteString(MainFormSection, "ShowCmd", std::to_string(placement.showCmd));
+    store.WriteString(MainFormSection, "PixelsPerInch", std::to_string(placement.pixelsPerInch));
+    store.WriteString(MainFormSection, "MinMaxPos" + suffix, minMax);
+    store.WriteString(MainFormSection, "MinMaxPos", minMax);
+    store.WriteString(MainFormSection, "NormPos" + suffix, normal);
+    store.WriteString(MainFormSection, "NormPos", normal);
+    store.WriteString(MainFormSection, "Visible", moment == TSaveMoment::Closing ? "0" : "1");
+}
+
+// ---- Recent files ----
+
+namespace {
+std::string ItemName(size_t index) { return "Item_" + std::to_string(index); }
+} // namespace
+
+void RestoreRecentFiles(const RegistryStore& store, TMruList& list)
+{
+    list.Clear();
+    for (size_t n = TMruList::Capacity; n-- > 0;) {
+        const std::string path = store.ReadString(RecentFilesSection, ItemName(n), "");
+        if (!path.empty()) list.Add(path);
+    }
+}
+
+void SaveRecentFiles(RegistryStore& store, const TMruList& list)
+{
+    store.DeleteKey(RecentFilesSection);
+    const auto& items = list.Items();
+    for (size_t i = 0; i < items.size(); ++i) store.WriteString(RecentFilesSection, ItemName(i), items[i]);
+}
+
+// ---- The whole storage ----
+
+TFormStorage::TFormStorage(RegistryStore& store, TMruList& recentFiles, TFormStorageWindow window)
+    : FStore(store), FRecentFiles(recentFiles), FWindow(std::move(window))
+{
+    if (!FWindow.getPlacement || !FWindow.setPlacement) throw std::invalid_argument("no placement accessor");
+    CheckPropertyAccess(FWindow.properties);
+}
+
+void TFormStorage::Restore()
+{
+    if (FLifecycle.Restored()) return;
+    FLifecycle.RestoreStarted();
+    FStore.CreateKey("");
+    if (const auto placement = RestorePlacement(FStore, FWindow.getPlacement())) FWindow.setPlacement(*placement);
+    try {
+        RestoreRecentFiles(FStore, FRecentFiles);
+    } catch (...) {
+        if (FWindow.recentFilesChanged) FWindow.recentFilesChanged(); // the menu shows what was read
+        throw;
+    }
+    if (FWindow.recentFilesChanged) FWindow.recentFilesChanged();
+    RestoreStoredProperties(FStore, FWindow.properties);
+}
+
+void TFormStorage::SaveOnClose()
+{
+    if (FLifecycle.TakeSave()) Save(TSaveMoment::Closing);
+}
+
+void TFormStorage::SaveOnDestroy()
+{
+    if (FLifecycle.TakeSave()) Save(TSaveMoment::Destroying);
+}
+
+void TFormStorage::Save(TSaveMoment moment)
+{
+    FStore.CreateKey("");
+    SavePlacement(FStore, FWindow.getPlacement(), moment);
+    SaveRecentFiles(FStore, FRecentFiles);
+    SaveStoredProperties(FStore, FWindow.properties);
+}

@@ -1,0 +1,553 @@
+// The settings storage against a real settings file in a temporary folder: what a restart
+// brings back, the placement rules, the recent files, the exact file written, and when
+// nothing is saved. One in-memory store stands in where a value of another type is needed.
+#include "app/FormStorage.h"
+#include "app/IniRegistryStore.h"
+#include "support/TempDir.h"
+#include "util/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The configuration controls and placement of a main window, with the window's rule that
+// checking "Log file" (cbLog) enables the log file name field.
+struct FakeWindow {
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> checks;
+    std::vector<std::string> setCalls; // entries, in the order they were set
+    TFormPlacement placement {0, 1, {-1, -1}, {-1, -1}, {225, 140, 937, 638}, 96, 1024, 768, false};
+    std::vector<TFormPlacement> applied;
+    int menuRebuilds = 0;
+
+    FakeWindow()
+    {
+        for (const auto& property : StoredProperties()) {
+            if (property.kind == TStoredKind::Text) texts[property.entry] = property.defaultValue;
+            else checks[property.entry] = property.defaultValue == "True";
+        }
+    }
+
+    TFormStorageWindow Window()
+    {
+        TFormStorageWindow window;
+        window.getPlacement = [this] { return placement; };
+        window.setPlacement = [this](const TFormPlacement& p) {
+            applied.push_back(p);
+            placement = p;
+        };
+        window.recentFilesChanged = [this] { ++menuRebuilds; };
+        for (const auto& property : StoredProperties()) {
+            const std::string entry = property.entry;
+            if (property.kind == TStoredKind::Text) {
+                window.properties[entry] = TTextAccess {[this, entry] { return texts[entry]; },
+                                                        [this, entry](const std::string& value) {
+                                                            setCalls.push_back(entry);
+                                                            texts[entry] = value;
+                                                        }};
+            } else {
+                window.properties[entry] = TBooleanAccess {[this, entry] { return checks[entry]; },
+                                                           [this, entry](bool value) {
+                                                               setCalls.push_back(entry);
+                                                               const bool changed = checks[entry] != value;
+                                                               checks[entry] = value;
+                                                               if (changed && entry == "cbLog.Checked")
+                                                                   checks["edLogFileName.Enabled"] = value;
+                                                           }};
+            }
+        }
+        return window;
+    }
+};
+
+std::vector<std::string> TableEntries()
+{
+    std::vector<std::string> entries;
+    for (const auto& property : StoredProperties()) entries.push_back(property.entry);
+    return entries;
+}
+
+class FormStorageFile : public testing::Test {
+protected:
+    TTempDir dir;
+    std::string path = dir.File("Quillrun.ini");
+    IniRegistryStore store {path};
+
+    void Put(const std::string& name, const std::string& value) { store.WriteString(MainFormSection, name, value); }
+};
+
+TEST_F(FormStorageFile, FirstRunChangesNothing)
+{
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    storage.Restore();
+
+    EXPECT_TRUE(window.applied.empty());
+    EXPECT_TRUE(recent.Empty());
+    EXPECT_EQ(window.menuRebuilds, 1);
+    EXPECT_EQ(window.texts["edJRE.Text"], PlatformDefaultJavaCommand());
+    EXPECT_EQ(window.texts["edWeblPath.Text"], PlatformDefaultJarFolder());
+    EXPECT_EQ(window.texts["edLogFileName.Text"], "");
+    EXPECT_TRUE(window.checks["edLogFileName.Enabled"]);
+    for (const char* box : {"cbBackup.Checked", "cbDebug.Checked", "cbLog.Checked", "cbPerfCount.Checked",
+                            "cbSaveOnRun.Checked", "cbFTPProxy.Checked", "cbHTTPProxy.Checked"})
+        EXPECT_FALSE(window.checks[box]) << box;
+}
+
+TEST_F(FormStorageFile, TextsComeBackTrimmedAfterARestart)
+{
+    {
+        FakeWindow first;
+        TMruList recent;
+        TFormStorage storage(store, recent, first.Window());
+        storage.Restore();
+        first.texts["edJRE.Text"] = "jre -cp ";
+        first.texts["edHTTPHost.Text"] = "\t proxy.example.com \r\n";
+        first.texts["edHTTPNonProxyHosts.Text"] = "a  b|\xA0"; // inner blanks and byte 0xA0 stay
+        storage.SaveOnClose();
+    }
+    EXPECT_EQ(store.ReadString(MainFormSection, "edJRE_Text"), "jre -cp");
+
+    FakeWindow second;
+    TMruList recent;
+    TFormStorage(store, recent, second.Window()).Restore();
+    EXPECT_EQ(second.texts["edJRE.Text"], "jre -cp");
+    EXPECT_EQ(second.texts["edHTTPHost.Text"], "proxy.example.com");
+    EXPECT_EQ(second.texts["edHTTPNonProxyHosts.Text"], "a  b|\xA0");
+
+    // A value edited by hand with blanks around it is trimmed on the way in as well.
+    Put("edFTPPort_Text", " \x01" "2121\t");
+    FakeWindow third;
+    TFormStorage(store, recent, third.Window()).Restore();
+    EXPECT_EQ(third.texts["edFTPPort.Text"], "2121");
+}
+
+TEST_F(FormStorageFile, CheckedLogFileEnablesTheNameFieldBecauseItIsRestoredLast)
+{
+    Put("edLogFileName_Enabled", "False");
+    Put("cbLog_Checked", "True");
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage(store, recent, window.Window()).Restore();
+
+    EXPECT_EQ(window.setCalls, TableEntries());
+    EXPECT_TRUE(window.checks["cbLog.Checked"]);
+    EXPECT_TRUE(window.checks["edLogFileName.Enabled"]);
+}
+
+TEST_F(FormStorageFile, BooleansMatchTrueAndFalseInAnyCaseOnly)
+{
+    const struct {
+        const char* entry;
+        const char* stored;
+        bool before;
+        bool after;
+    } cases[] = {
+        {"cbDebug.Checked", "true", false, true},
+        {"cbBackup.Checked", " TRUE ", false, true},
+        {"cbPerfCount.Checked", "fALSE\t", true, false},
+        {"cbSaveOnRun.Checked", "yes", true, true},   // other text leaves the box as it was
+        {"cbFTPProxy.Checked", "1", false, false},
+        {"cbHTTPProxy.Checked", "", true, true},
+    };
+    FakeWindow window;
+    for (const auto& c : cases) {
+        std::string name = c.entry;
+        name[name.find('.')] = '_';
+        Put(name, c.stored);
+        window.checks[c.entry] = c.before;
+    }
+    TMruList recent;
+    TFormStorage(store, recent, window.Window()).Restore();
+    for (const auto& c : cases) EXPECT_EQ(window.checks[c.entry], c.after) << c.entry << " '" << c.stored << "'";
+}
+
+TEST_F(FormStorageFile, EleventhFilePushesTheOldestOutOfListAndFile)
+{
+    {
+        FakeWindow window;
+        TMruList recent;
+        TFormStorage storage(store, recent, window.Window());
+        storage.Restore();
+        for (int i = 1; i <= 10; ++i) recent.Add("/s/f" + std::to_string(i));
+        storage.SaveOnClose();
+    }
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    storage.Restore();
+    ASSERT_EQ(recent.Items().size(), 10u);
+    EXPECT_EQ(recent.Items().front(), "/s/f10");
+    EXPECT_EQ(recent.Items().back(), "/s/f1");
+
+    recent.Add("/s/f11");
+    storage.SaveOnClose();
+    std::vector<std::string> stored;
+    for (int i = 0; i <= 10; ++i)
+        if (auto item = store.ReadString(RecentFilesSection, "Item_" + std::to_string(i))) stored.push_back(*item);
+    const std::vector<std::string> expected {"/s/f11", "/s/f10", "/s/f9", "/s/f8", "/s/f7",
+                                             "/s/f6",  "/s/f5",  "/s/f4", "/s/f3", "/s/f2"};
+    EXPECT_EQ(stored, expected);
+}
+
+TEST_F(FormStorageFile, RecentFilesSkipEmptyItemsAndShrinkInTheFile)
+{
+    store.WriteString(RecentFilesSection, "Item_0", "/a");
+    store.WriteString(RecentFilesSection, "Item_1", "");
+    store.WriteString(RecentFilesSection, "Item_2", "/c");
+    store.WriteString(RecentFilesSection, "Item_5", "/f");
+    TMruList recent;
+    RestoreRecentFiles(store, recent);
+    EXPECT_EQ(recent.Items(), (std::vector<std::string> {"/a", "/c", "/f"}));
+
+    TMruList one;
+    one.Add("/only");
+    SaveRecentFiles(store, one);
+    EXPECT_EQ(store.ReadString(RecentFilesSection, "Item_0"), "/only");
+    EXPECT_FALSE(store.ReadString(RecentFilesSection, "Item_2")); // the old entries went with the subkey
+
+    SaveRecentFiles(store, TMruList {});
+    EXPECT_FALSE(store.KeyExists(RecentFilesSection));
+}
+
+TEST_F(FormStorageFile, SaveWritesExactlyTheseValuesInThisOrder)
+{
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    storage.Restore();
+    window.texts["edJRE.Text"] = "jre -cp";
+    window.texts["edWeblPath.Text"] = "/opt/webl/";
+    window.texts["edHTTPPort.Text"] = "8080";
+    window.checks["cbDebug.Checked"] = true;
+    window.placement.showCmd = 2;
+    recent.Add("/home/u/a.webl");
+    recent.Add("/home/u/b.webl");
+    storage.SaveOnClose();
+
+    EXPECT_EQ(ReadBytes(path),
+              "[TfmQuillrunMain]\n"
+              "Flags=0\n"
+              "ShowCmd=2\n"
+              "PixelsPerInch=96\n"
+              "MinMaxPos(1024x768)=-1,-1,-1,-1\n"
+              "MinMaxPos=-1,-1,-1,-1\n"
+              "NormPos(1024x768)=225,140,937,638\n"
+              "NormPos=225,140,937,638\n"
+              "Visible=0\n"
+              "edJRE_Text=jre -cp\n"
+              "edLogFileName_Text=\n"
+              "edWeblPath_Text=/opt/webl/\n"
+              "edLogFileName_Enabled=True\n"
+              "cbBackup_Checked=False\n"
+              "cbDebug_Checked=True\n"
+              "cbLog_Checked=False\n"
+              "cbPerfCount_Checked=False\n"
+              "cbSaveOnRun_Checked=False\n"
+              "cbFTPProxy_Checked=False\n"
+              "cbHTTPProxy_Checked=False\n"
+              "edFTPHost_Text=\n"
+              "edFTPNonProxyHosts_Text=\n"
+              "edFTPPort_Text=\n"
+              "edHTTPHost_Text=\n"
+              "edHTTPNonProxyHosts_Text=\n"
+              "edHTTPPort_Text=8080\n"
+              "\n"
+              "[TfmQuillrunMain.MRUManager1]\n"
+              "Item_0=/home/u/b.webl\n"
+              "Item_1=/home/u/a.webl\n");
+}
+
+TEST_F(FormStorageFile, NothingIsSavedWithoutARestoreAndOnlyOnceWithOne)
+{
+    {
+        FakeWindow window;
+        TMruList recent;
+        TFormStorage storage(store, recent, window.Window());
+        storage.SaveOnClose();
+        storage.SaveOnDestroy();
+        EXPECT_FALSE(storage.Lifecycle().Saved());
+    }
+    EXPECT_FALSE(store.KeyExists("")) << "a window that was never shown wrote settings";
+
+    {
+        FakeWindow window;
+        TMruList recent;
+        TFormStorage storage(store, recent, window.Window());
+        storage.Restore();
+        storage.SaveOnClose();
+        window.texts["edJRE.Text"] = "changed after closing";
+        storage.SaveOnDestroy();
+    }
+    EXPECT_EQ(store.ReadString(MainFormSection, "Visible"), "0");
+    EXPECT_NE(store.ReadString(MainFormSection, "edJRE_Text"), "changed after closing");
+
+    {
+        FakeWindow window;
+        TMruList recent;
+        TFormStorage storage(store, recent, window.Window());
+        storage.Restore();
+        storage.SaveOnDestroy(); // destroyed without the closing save
+    }
+    EXPECT_EQ(store.ReadString(MainFormSection, "Visible"), "1");
+}
+
+TEST_F(FormStorageFile, OnlyTheFirstRestoreReadsTheStore)
+{
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    storage.Restore();
+    Put("edJRE_Text", "stored later");
+    storage.Restore();
+    EXPECT_EQ(window.texts["edJRE.Text"], PlatformDefaultJavaCommand());
+    EXPECT_EQ(window.menuRebuilds, 1);
+}
+
+TEST(FormStorage, WriteFailureStopsTheSaveAndIsNotRetried)
+{
+    TTempDir dir;
+    WriteBytes(dir.File("not-a-folder"), "x");
+    IniRegistryStore store(dir.File("not-a-folder/Quillrun.ini")); // can never be written
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    storage.Restore();
+    try {
+        storage.SaveOnClose();
+        FAIL() << "the save did not report the failed write";
+    } catch (const EQuillrunError& e) {
+        EXPECT_STREQ(e.what(), "Failed to set data for 'Flags'");
+    }
+    EXPECT_NO_THROW(storage.SaveOnDestroy());
+}
+
+TEST(FormStorage, MissingAccessorIsRefused)
+{
+    FakeWindow window;
+    TFormStorageWindow incomplete = window.Window();
+    incomplete.properties.erase("edHTTPPort.Text");
+    TTempDir dir;
+    IniRegistryStore store(dir.File("Quillrun.ini"));
+    TMruList recent;
+    EXPECT_THROW((void)TFormStorage(store, recent, incomplete), std::invalid_argument);
+
+    TFormStorageWindow wrongKind = window.Window();
+    wrongKind.properties["cbLog.Checked"] = TTextAccess {[] { return std::string(); }, [](const std::string&) {}};
+    EXPECT_THROW((void)TFormStorage(store, recent, wrongKind), std::invalid_argument);
+}
+
+// ---- Placement ----
+
+struct PlacementCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> stored;
+    bool applied;
+    TFormRect rect;                // when applied
+    TFormPoint minPos {-1, -1};
+    TFormPoint maxPos {-1, -1};
+    int flags = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlacementCase& c) { return out << c.name; }
+
+class RestorePlacementTest : public testing::TestWithParam<PlacementCase> {};
+
+// The window's current placement: normal rectangle 10,20 - 110,220 at 96 ppi on 1024x768.
+const TFormPlacement Current {0, 1, {-1, -1}, {-1, -1}, {10, 20, 110, 220}, 96, 1024, 768, false};
+
+TEST_P(RestorePlacementTest, AppliesOnlyWhatTheRulesAllow)
+{
+    const PlacementCase& c = GetParam();
+    TTempDir dir;
+    IniRegistryStore store(dir.File("Quillrun.ini"));
+    for (const auto& [name, value] : c.stored) store.WriteString(MainFormSection, name, value);
+
+    const auto placement = RestorePlacement(store, Current);
+    ASSERT_EQ(placement.has_value(), c.applied);
+    if (!placement) return;
+    EXPECT_EQ(placement->normalPosition, c.rect);
+    EXPECT_EQ(placement->minPosition, c.minPos);
+    EXPECT_EQ(placement->maxPosition, c.maxPos);
+    EXPECT_EQ(placement->flags, c.flags);
+    EXPECT_EQ(placement->showCmd, 0) << "a window not yet shown must stay hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestorePlacementTest,
+    testing::Values(
+        PlacementCase {"NothingStored", {}, false, {}},
+        PlacementCase {"OnlyPixelsPerInch", {{"PixelsPerInch", "96"}}, false, {}},
+        PlacementCase {"PlainNormPos", {{"NormPos", "100,50,900,650"}, {"PixelsPerInch", "96"}}, true,
+                       {100, 50, 900, 650}},
+        PlacementCase {"PixelsPerInchMissingCountsAsCurrent", {{"NormPos", "100,50,900,650"}}, true,
+                       {100, 50, 900, 650}},
+        PlacementCase {"PixelsPerInchChanged", {{"NormPos", "100,50,900,650"}, {"PixelsPerInch", "120"}}, false, {}},
+        PlacementCase {"SuffixedPreferred",
+                       {{"NormPos(1024x768)", "1,2,300,400"}, {"NormPos", "100,50,900,650"}}, true, {1, 2, 300, 400}},
+        PlacementCase {"OtherResolutionUsesPlain",
+                       {{"NormPos(800x600)", "1,2,300,400"}, {"NormPos", "100,50,900,650"}}, true,
+                       {100, 50, 900, 650}},
+        PlacementCase {"EmptySuffixedFallsBackToPlain",
+                       {{"NormPos(1024x768)", ""}, {"NormPos", "100,50,900,650"}}, true, {100, 50, 900, 650}},
+        PlacementCase {"LeftEqualsRightIgnored", {{"NormPos", "500,0,500,300"}}, false, {}},
+        PlacementCase {"LeftRightOfRightIgnored", {{"NormPos", "600,0,500,300"}}, false, {}},
+        PlacementCase {"GarbageFallsBackToCurrent", {{"NormPos", "abc"}}, true, {10, 20, 110, 220}},
+        PlacementCase {"MissingAndBadWordsFallBack", {{"NormPos", "5,x"}}, true, {5, 20, 110, 220}},
+        PlacementCase {"BlanksAndCommasSplitWords", {{"NormPos", " 5 ,, 6,   300 400"}}, true, {5, 6, 300, 400}},
+        PlacementCase {"NumberWithTrailingJunkIsNotANumber", {{"NormPos", "5px,6,300,400"}}, true, {10, 6, 300, 400}},
+        PlacementCase {"NegativeCoordinates", {{"NormPos", "-800,-10,-100,500"}}, true, {-800, -10, -100, 500}},
+        PlacementCase {"MinMaxAloneAppliesCurrentRect", {{"MinMaxPos", "3,4,5,6"}}, true, {10, 20, 110, 220},
+                       {3, 4}, {5, 6}},
+        PlacementCase {"MinMaxMissingWordsAreZero", {{"MinMaxPos", "3,y"}, {"NormPos", "1,2,3,4"}}, true,
+                       {1, 2, 3, 4}, {3, 0}, {0, 0}},
+        PlacementCase {"MinMaxSuffixedPreferred",
+                       {{"MinMaxPos(1024x768)", "7,8,9,10"}, {"MinMaxPos", "3,4,5,6"}}, true, {10, 20, 110, 220},
+                       {7, 8}, {9, 10}},
+        PlacementCase {"FlagsRead", {{"Flags", "2"}, {"NormPos", "1,2,3,4"}}, true, {1, 2, 3, 4}, {-1, -1},
+                       {-1, -1}, 2},
+        PlacementCase {"BadFlagsKeepCurrent", {{"Flags", "two"}, {"NormPos", "1,2,3,4"}}, true, {1, 2, 3, 4},
+                       {-1, -1}, {-1, -1}, 0}),
+    [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+TEST(RestorePlacement, VisibleWindowKeepsItsShowCommand)
+{
+    TTempDir dir;
+    IniRegistryStore store(dir.File("Quillrun.ini"));
+    store.WriteString(MainFormSection, "NormPos", "1,2,300,400");
+    store.WriteString(MainFormSection, "ShowCmd", "2"); // written, never read back
+    TFormPlacement visible = Current;
+    visible.visible = true;
+    const auto placement = RestorePlacement(store, visible);
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->showCmd, 1);
+}
+
+TEST(RestorePlacement, SaveThenRestoreRoundTrips)
+{
+    TTempDir dir;
+    IniRegistryStore store(dir.File("Quillrun.ini"));
+    const TFormPlacement saved {2, 1, {-32000, -32000}, {-4, -4}, {-1200, 30, -200, 700}, 96, 1024, 768, true};
+    SavePlacement(store, saved, TSaveMoment::Destroying);
+    EXPECT_EQ(store.ReadString(MainFormSection, "Visible"), "1");
+    const auto restored = RestorePlacement(store, Current);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->flags, 2);
+    EXPECT_EQ(restored->minPosition, saved.minPosition);
+    EXPECT_EQ(restored->maxPosition, saved.maxPosition);
+    EXPECT_EQ(restored->normalPosition, saved.normalPosition);
+}
+
+// ---- Values of another type than a string ----
+
+// A store holding some values of another type, which the registry can hold and the
+// settings file cannot.
+class MixedTypeStore final : public RegistryStore {
+public:
+    std::map<std::pair<std::string, std::string>, std::string> strings;
+    std::vector<std::pair<std::string, std::string>> others;
+
+    bool KeyExists(std::string_view) const override { return true; }
+    bool CreateKey(std::string_view) override { return true; }
+    TRegValueType ValueType(std::string_view subkey, std::string_view name) const override
+    {
+        if (IsOther(subkey, name)) return TRegValueType::Other;
+        return strings.count({std::string(subkey), std::string(name)}) ? TRegValueType::String
+                                                                       : TRegValueType::Missing;
+    }
+    std::optional<std::string> ReadString(std::string_view subkey, std::string_view name) const override
+    {
+        if (IsOther(subkey, name)) throw EQuillrunError("Invalid data type for '" + std::string(name) + "'");
+        const auto found = strings.find({std::string(subkey), std::string(name)});
+        if (found == strings.end()) return std::nullopt;
+        return found->second;
+    }
+    using RegistryStore::ReadString;
+    void WriteString(std::string_view subkey, std::string_view name, std::string_view value) override
+    {
+        strings[{std::string(subkey), std::string(name)}] = std::string(value);
+    }
+    bool DeleteValue(std::string_view, std::string_view) override { return true; }
+    bool DeleteKey(std::string_view) override { return true; }
+
+private:
+    bool IsOther(std::string_view subkey, std::string_view name) const
+    {
+        for (const auto& [s, n] : others)
+            if (s == subkey && n == name) return true;
+        return false;
+    }
+};
+
+std::string RestoreError(TFormStorage& storage)
+{
+    try {
+        storage.Restore();
+    } catch (const EQuillrunError& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+TEST(FormStorageTypes, PlacementValueOfAnotherTypeStopsTheRestore)
+{
+    MixedTypeStore store;
+    store.strings[{MainFormSection, "NormPos"}] = "1,2,300,400";
+    store.strings[{MainFormSection, "edJRE_Text"}] = "stored";
+    store.strings[{RecentFilesSection, "Item_0"}] = "/stored.webl";
+    store.others = {{MainFormSection, "NormPos(1024x768)"}};
+    FakeWindow window;
+    TMruList recent;
+    recent.Add("/before.webl");
+    TFormStorage storage(store, recent, window.Window());
+
+    EXPECT_EQ(RestoreError(storage), "Invalid data type for 'NormPos(1024x768)'");
+    EXPECT_TRUE(window.applied.empty());
+    EXPECT_EQ(recent.Items(), std::vector<std::string> {"/before.webl"});
+    EXPECT_TRUE(window.setCalls.empty());
+}
+
+TEST(FormStorageTypes, RecentFileOfAnotherTypeKeepsWhatWasRestoredBefore)
+{
+    MixedTypeStore store;
+    store.strings[{MainFormSection, "NormPos"}] = "1,2,300,400";
+    for (int i = 0; i < 10; ++i) store.strings[{RecentFilesSection, "Item_" + std::to_string(i)}] = "/f" + std::to_string(i);
+    store.others = {{RecentFilesSection, "Item_4"}};
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+
+    EXPECT_EQ(RestoreError(storage), "Invalid data type for 'Item_4'");
+    ASSERT_EQ(window.applied.size(), 1u);
+    EXPECT_EQ(window.applied.front().normalPosition, (TFormRect {1, 2, 300, 400}));
+    EXPECT_EQ(recent.Items(), (std::vector<std::string> {"/f5", "/f6", "/f7", "/f8", "/f9"}));
+    EXPECT_EQ(window.menuRebuilds, 1);
+    EXPECT_TRUE(window.setCalls.empty());
+    EXPECT_TRUE(storage.Lifecycle().Restored()) << "a later save must still be able to mend the stored values";
+}
+
+TEST(FormStorageTypes, PropertyOfAnotherTypeIsSkipped)
+{
+    MixedTypeStore store;
+    store.strings[{MainFormSection, "cbLog_Checked"}] = "True";
+    store.strings[{MainFormSection, "edHTTPPort_Text"}] = "8080";
+    store.others = {{MainFormSection, "cbDebug_Checked"}, {MainFormSection, "edJRE_Text"}};
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    EXPECT_EQ(RestoreError(storage), "<no error>");
+
+    std::vector<std::string> expected = TableEntries();
+    std::erase(expected, "cbDebug.Checked");
+    std::erase(expected, "edJRE.Text");
+    EXPECT_EQ(window.setCalls, expected);
+    EXPECT_TRUE(window.checks["cbLog.Checked"]);
+    EXPECT_EQ(window.texts["edHTTPPort.Text"], "8080");
+}
+
+} // namespace
