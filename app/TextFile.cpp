@@ -11,15 +11,37 @@ std::string_view UpToNul(std::string_view text)
     return nul ? text.substr(0, static_cast<const char*>(nul) - text.data()) : text;
 }
 
+// Finds line breaks quickly: memchr for each kind of break byte, remembered between calls.
+class TBreakFinder {
+public:
+    explicit TBreakFinder(std::string_view text) : FText(text), FCr(Find('\r', 0)), FLf(Find('\n', 0)) {}
+    // Position of the next CR or LF at or after from; size() when there is none.
+    size_t Next(size_t from)
+    {
+        if (FCr < from) FCr = Find('\r', from);
+        if (FLf < from) FLf = Find('\n', from);
+        return FCr < FLf ? FCr : FLf;
+    }
+
+private:
+    size_t Find(char c, size_t from) const
+    {
+        const void* hit = std::memchr(FText.data() + from, c, FText.size() - from);
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - FText.data()) : FText.size();
+    }
+    std::string_view FText;
+    size_t FCr, FLf;
+};
+
 // Calls onLine for every line of text; a break at the very end adds no empty line.
 template <typename F>
 void ForEachLine(std::string_view text, F onLine)
 {
+    TBreakFinder breaks(text);
     size_t start = 0;
     const size_t n = text.size();
     while (start < n) {
-        size_t end = start;
-        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        size_t end = breaks.Next(start);
         onLine(text.substr(start, end - start));
         if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ++end;
         start = end + 1;
@@ -68,11 +90,11 @@ std::string EditorTextToFileBytes(std::string_view text, bool noLines)
     if (noLines && text.empty()) return {};
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16 + 2);
+    TBreakFinder breaks(text);
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
-        size_t end = i;
-        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        size_t end = breaks.Next(i);
         bytes.append(text.substr(i, end - i));
         if (end == n) break;
         bytes += "\r\n";
