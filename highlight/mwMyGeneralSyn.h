@@ -76,8 +76,6 @@ public:
     bool SaveSettings(RegistryStore& store, const std::string& keyPath) override;
 
     TTokenKind CurrentTokenKind() const { return CurrentKind; }
-    // The token's end: the index after its last character.
-    int TokenEnd() const { return ScanPos; }
     bool MatchesKeyword(std::string_view text) const;
 
     // The attribute a token of the kind is painted with; null for tokLineEnd.
