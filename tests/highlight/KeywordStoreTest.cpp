@@ -184,7 +184,7 @@ TEST_F(KeywordStoreTest, KeywordFileReplacesAndIsStored)
 
 TEST_F(KeywordStoreTest, KeywordFileEndsAtNulAndKeepsEmptyLines)
 {
-    const std::string file = folder / "nul.keys";
+    const std::string file = folder / "with-nul.keys"; // not "nul.keys": a device name on Windows
     const char bytes[] = "b\r\n\r\na\0hidden\r\nz\r\n";
     SaveFileBytes(file, std::string(bytes, sizeof bytes - 1));
     EXPECT_EQ(ReadKeywordFile(file), (std::vector<std::string>{"b", "", "a"}));
