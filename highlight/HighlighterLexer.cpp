@@ -157,13 +157,16 @@ void THighlighterLexer::Repaint()
 {
     ApplyStyles();
     ConfigureStrikeIndicators();
-    QsciScintilla* ed = editor();
-    if (!ed) return;
+    InvalidateStyling();
+    if (QsciScintilla* ed = editor()) ed->viewport()->update();
+}
+
+void THighlighterLexer::InvalidateStyling()
+{
     // Everything from the first byte on counts as unstyled again; Scintilla asks for the
     // part it shows. The stored line states stay: they are compared and replaced as lines
     // are scanned again.
-    Send(ed, Sci::SCI_STARTSTYLING, 0);
-    ed->viewport()->update();
+    if (QsciScintilla* ed = editor()) Send(ed, Sci::SCI_STARTSTYLING, 0);
 }
 
 void THighlighterLexer::HighLighterDestroyed()

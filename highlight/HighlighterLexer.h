@@ -49,6 +49,10 @@ public:
     void Repaint() override;
     void HighLighterDestroyed() override;
 
+    // Marks the whole text as unstyled without asking for a repaint: the next paint,
+    // whatever causes it, scans what it shows. For changes made to the keyword list directly.
+    void InvalidateStyling();
+
     // The indicator that draws strike-out for tokens of a kind (Scintilla styles have none).
     static constexpr int kStrikeIndicatorBase = 20;
 

@@ -251,6 +251,19 @@ TEST_F(LexerTest, CommentsAndKeywordsRepaint)
     EXPECT_EQ(Send(editor, Sci::SCI_GETENDSTYLED), Send(editor, Sci::SCI_GETLENGTH));
 }
 
+TEST_F(LexerTest, KeywordListChangedDirectlyShowsAfterInvalidation)
+{
+    SetBytes(editor, "Hash hash");
+    Send(editor, Sci::SCI_COLOURISE, 0, -1);
+    syn.KeyWords().Assign({"hash"}); // as the keyword commands do: no repaint
+    EXPECT_EQ(Send(editor, Sci::SCI_GETENDSTYLED), Send(editor, Sci::SCI_GETLENGTH));
+    lexer->InvalidateStyling();
+    EXPECT_EQ(Send(editor, Sci::SCI_GETENDSTYLED), 0);
+    Send(editor, Sci::SCI_COLOURISE, 0, -1);
+    EXPECT_EQ(StyleAt(editor, 0), tokIdentifier);
+    EXPECT_EQ(StyleAt(editor, 5), tokKeyword);
+}
+
 TEST_F(LexerTest, WordCharactersAreEverythingAboveTheBlank)
 {
     std::string chars(256, '\0');
