@@ -1,5 +1,5 @@
-// The program's version data read from its executable's version resource.
-#include "about/VersionInfo.h"
+// Version data read from a file's version resource; the program's own from its executable.
+#include "about/VersionInfoWin32.h"
 
 #include <windows.h>
 #include <winver.h>
@@ -7,16 +7,14 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-TVersionRecord ReadVersionRecord(const char* path)
+TVersionRecord ReadVersionRecord(const std::string& path)
 {
     TVersionRecord record;
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
     if (size == 0) return record;
     std::vector<char> data(size);
-    if (!GetFileVersionInfoA(path, 0, size, data.data())) return record;
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data())) return record;
 
     void* value = nullptr;
     UINT length = 0;
@@ -41,8 +39,6 @@ TVersionRecord ReadVersionRecord(const char* path)
     record.stringTables.push_back(std::move(table));
     return record;
 }
-
-} // namespace
 
 TVersionRecord ProgramVersionRecord()
 {

@@ -4,10 +4,8 @@
 #include "util/FileSystem.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -81,15 +79,6 @@ std::string Escape(std::string_view value)
     return quote ? "\"" + out + "\"" : out;
 }
 
-// Creates the folder and its parents.
-bool MakeFolders(const std::string& folder)
-{
-    if (folder.empty() || DirectoryExists(folder)) return true;
-    const auto slash = folder.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 } // namespace
 
 std::string IniRegistryStore::DefaultPath()
@@ -102,11 +91,6 @@ std::string IniRegistryStore::DefaultPath()
         base = std::string(home ? home : "") + "/.config";
     }
     return base + "/Quillrun/Quillrun.ini";
-}
-
-std::unique_ptr<RegistryStore> CreateUserRegistryStore()
-{
-    return std::make_unique<IniRegistryStore>(IniRegistryStore::DefaultPath());
 }
 
 IniRegistryStore::IniRegistryStore(std::string filePath) : FPath(std::move(filePath)) {}
@@ -173,8 +157,8 @@ bool IniRegistryStore::Load() const
 
 bool IniRegistryStore::Store(const std::vector<Section>& sections) const
 {
-    const auto slash = FPath.rfind('/');
-    if (slash != std::string::npos && !MakeFolders(FPath.substr(0, slash))) return false;
+    const auto slash = FPath.find_last_of(std::string("/") + PathSeparator());
+    if (slash != std::string::npos && !CreateFolders(FPath.substr(0, slash))) return false;
     try {
         SaveFileBytes(FPath, Format(sections));
     } catch (const EQuillrunError&) {

@@ -9,6 +9,11 @@
 
 #include <windows.h>
 
+#if !defined(_WIN64)
+// The startup record of the 32-bit system the program is made for.
+static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFOA must be 68 bytes on 32-bit Windows");
+#endif
+
 namespace {
 
 constexpr DWORD kPipeSize = 4096;

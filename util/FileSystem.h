@@ -22,6 +22,8 @@ void MakeBackup(const std::string& path, const std::string& backupPath);
 bool DeleteFileIfExists(const std::string& path);   // true when no file is left there
 // Creates an empty file only if none exists (the create-new reservation); false otherwise.
 bool CreateNewFile(const std::string& path);
+// Creates the folder with any missing parents; true when it exists afterwards.
+bool CreateFolders(const std::string& folder);
 // The system's temporary folder, ending with the platform separator.
 std::string SystemTempFolder();
 // The platform's path separator: '/' on POSIX, '\\' on Windows.

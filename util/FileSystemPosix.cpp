@@ -170,6 +170,14 @@ bool CreateNewFile(const std::string& path)
     return true;
 }
 
+bool CreateFolders(const std::string& folder)
+{
+    if (folder.empty() || DirectoryExists(folder)) return true;
+    const auto slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !CreateFolders(folder.substr(0, slash))) return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && DirectoryExists(folder));
+}
+
 std::string SystemTempFolder()
 {
     // The same rule as QDir::tempPath(): $TMPDIR, else /tmp.

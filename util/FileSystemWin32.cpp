@@ -109,6 +109,17 @@ bool CreateNewFile(const std::string& path)
     return true;
 }
 
+bool CreateFolders(const std::string& folder)
+{
+    if (folder.empty() || DirectoryExists(folder)) return true;
+    const auto slash = folder.find_last_of("\\/");
+    // Stops at a drive ("C:") or share root, which cannot be created.
+    if (slash != std::string::npos && slash > 0 && folder[slash - 1] != ':'
+        && !CreateFolders(folder.substr(0, slash)))
+        return false;
+    return CreateDirectoryA(folder.c_str(), nullptr) || DirectoryExists(folder);
+}
+
 std::string SystemTempFolder()
 {
     char buffer[MAX_PATH];

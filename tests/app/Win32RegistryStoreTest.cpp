@@ -1,0 +1,257 @@
+// The settings store in the real registry of the current user, under a key of the test's
+// own (removed at the end); values of other types are written with the raw registry API.
+#include "app/FormStorage.h"
+#include "app/Win32RegistryStore.h"
+#include "highlight/KeywordList.h"
+#include "highlight/KeywordStore.h"
+#include "util/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EQuillrunError& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+class Win32Registry : public testing::Test {
+protected:
+    const std::string keyPath = "software\\QuillrunTest-" + std::to_string(GetCurrentProcessId()) + "-"
+        + std::to_string(GetTickCount64());
+    Win32RegistryStore store {keyPath};
+
+    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, keyPath.c_str()); }
+
+    std::string Path(const std::string& subkey) const { return subkey.empty() ? keyPath : keyPath + "\\" + subkey; }
+
+    void PutRaw(const std::string& subkey, const std::string& name, DWORD type, const void* data, DWORD size)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Path(subkey).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    void PutDword(const std::string& subkey, const std::string& name, DWORD value)
+    {
+        PutRaw(subkey, name, REG_DWORD, &value, sizeof value);
+    }
+
+    // The stored type and bytes, as the registry itself reports them.
+    std::pair<DWORD, std::string> GetRaw(const std::string& subkey, const std::string& name) const
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, Path(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return {REG_NONE, "<no key>"};
+        DWORD type = REG_NONE;
+        DWORD size = 0;
+        std::string data;
+        if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+            data.resize(size);
+            RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+            data.resize(size);
+        } else {
+            data = "<no value>";
+        }
+        RegCloseKey(key);
+        return {type, data};
+    }
+};
+
+TEST_F(Win32Registry, KeysAreCreatedFoundAndDeleted)
+{
+    EXPECT_FALSE(store.KeyExists(""));
+    EXPECT_EQ(store.ReadString("", "KeyWords"), std::nullopt);
+    EXPECT_EQ(store.ValueType("", "KeyWords"), TRegValueType::Missing);
+
+    ASSERT_TRUE(store.CreateKey("TfmQuillrunMain.MRUManager1"));
+    EXPECT_TRUE(store.KeyExists("")) << "creating a subkey creates the program's key";
+    EXPECT_TRUE(store.KeyExists("TfmQuillrunMain.MRUManager1"));
+    EXPECT_FALSE(store.KeyExists("TfmQuillrunMain"));
+
+    store.WriteString("TfmQuillrunMain.MRUManager1", "Item_0", "C:\\a.webl");
+    EXPECT_TRUE(store.DeleteKey("TfmQuillrunMain.MRUManager1"));
+    EXPECT_FALSE(store.KeyExists("TfmQuillrunMain.MRUManager1"));
+    EXPECT_TRUE(store.DeleteKey("TfmQuillrunMain.MRUManager1")) << "a missing subkey counts as deleted";
+    EXPECT_FALSE(store.DeleteKey("")) << "the program's own key is not deleted";
+    EXPECT_TRUE(store.KeyExists(""));
+}
+
+TEST_F(Win32Registry, StringsRoundTripAsRegSz)
+{
+    const struct {
+        const char* name;
+        std::string value;
+    } cases[] = {
+        {"empty", ""},
+        {"plain", "jre -cp"},
+        {"blanks kept by the store", "  c:\\program files\\webl\\ "},
+        {"line breaks", "\r\n---\r\nHash\r\nprint\r\n"},
+        {"ansi letters", "Z\xFCrich \xE9t\xE9"},
+        {"long", std::string(100000, 'k')},
+    };
+    for (const auto& c : cases) store.WriteString("TfmQuillrunMain", c.name, c.value);
+
+    const Win32RegistryStore reread(keyPath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reread.ValueType("TfmQuillrunMain", c.name), TRegValueType::String);
+        EXPECT_EQ(reread.ReadString("TfmQuillrunMain", c.name), c.value);
+        const auto [type, bytes] = GetRaw("TfmQuillrunMain", c.name);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(bytes, c.value + '\0') << "a string with its terminating NUL";
+    }
+    EXPECT_EQ(reread.ReadString("TfmQuillrunMain", "absent", "fallback"), "fallback");
+}
+
+TEST_F(Win32Registry, ValueOfAnotherTypeIsReportedByName)
+{
+    const DWORD dword = 7;
+    const unsigned char binary[] = {1, 2, 3};
+    const char multi[] = "a\0b\0";
+    const char expand[] = "%TEMP%\\x";
+    PutRaw("TfmQuillrunMain", "NormPos", REG_DWORD, &dword, sizeof dword);
+    PutRaw("TfmQuillrunMain", "Flags", REG_BINARY, binary, sizeof binary);
+    PutRaw("TfmQuillrunMain", "MinMaxPos", REG_MULTI_SZ, multi, sizeof multi);
+    PutRaw("TfmQuillrunMain", "edJRE_Text", REG_EXPAND_SZ, expand, sizeof expand);
+
+    for (const char* name : {"NormPos", "Flags", "MinMaxPos"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(store.ValueType("TfmQuillrunMain", name), TRegValueType::Other);
+        EXPECT_EQ(ErrorOf([&] { (void)store.ReadString("TfmQuillrunMain", name); }),
+                  std::string("Invalid data type for '") + name + "'");
+        EXPECT_EQ(ErrorOf([&] { (void)store.ReadString("TfmQuillrunMain", name, "default"); }),
+                  std::string("Invalid data type for '") + name + "'");
+    }
+    // An expandable string is a string; it is read as stored, not expanded.
+    EXPECT_EQ(store.ValueType("TfmQuillrunMain", "edJRE_Text"), TRegValueType::String);
+    EXPECT_EQ(store.ReadString("TfmQuillrunMain", "edJRE_Text"), "%TEMP%\\x");
+
+    // Writing replaces the value and its type.
+    store.WriteString("TfmQuillrunMain", "NormPos", "1,2,3,4");
+    EXPECT_EQ(GetRaw("TfmQuillrunMain", "NormPos"), (std::pair<DWORD, std::string> {REG_SZ, std::string("1,2,3,4") + '\0'}));
+}
+
+TEST_F(Win32Registry, DeletingValues)
+{
+    EXPECT_TRUE(store.DeleteValue("", "KeyWords")) << "no key: nothing left to delete";
+    store.WriteString("", "KeyWords", "x\r\n");
+    PutDword("", "Other", 1);
+    EXPECT_TRUE(store.DeleteValue("", "KeyWords"));
+    EXPECT_TRUE(store.DeleteValue("", "Other"));
+    EXPECT_TRUE(store.DeleteValue("", "KeyWords")) << "already gone";
+    EXPECT_EQ(GetRaw("", "KeyWords").second, "<no value>");
+    EXPECT_EQ(GetRaw("", "Other").second, "<no value>");
+    EXPECT_TRUE(store.KeyExists(""));
+}
+
+TEST_F(Win32Registry, FailedWriteNamesTheValue)
+{
+    // A key name longer than the registry allows cannot be created.
+    Win32RegistryStore unusable(keyPath + "\\" + std::string(300, 'k'));
+    EXPECT_EQ(ErrorOf([&] { unusable.WriteString("", "Item_0", "x"); }), "Failed to set data for 'Item_0'");
+    EXPECT_FALSE(unusable.CreateKey(""));
+}
+
+TEST_F(Win32Registry, UserStoreIsTheProgramsKey)
+{
+    const auto user = CreateUserRegistryStore();
+    const auto* registry = dynamic_cast<const Win32RegistryStore*>(user.get());
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->KeyPath(), "software\\Quillrun");
+}
+
+// ---- The settings storage and the keyword list on the real registry ----
+
+TPropertyAccessMap Controls(std::map<std::string, std::string>& values)
+{
+    TPropertyAccessMap controls;
+    for (const auto& property : StoredProperties()) {
+        const std::string entry = property.entry;
+        values.emplace(entry, property.defaultValue);
+        if (property.kind == TStoredKind::Text)
+            controls[entry] = TTextAccess {[&values, entry] { return values[entry]; },
+                                           [&values, entry](const std::string& v) { values[entry] = v; }};
+        else
+            controls[entry] = TBooleanAccess {[&values, entry] { return values[entry] == "True"; },
+                                              [&values, entry](bool v) { values[entry] = v ? "True" : "False"; }};
+    }
+    return controls;
+}
+
+TEST_F(Win32Registry, SettingsRoundTripAndOtherTypesFollowTheirRules)
+{
+    std::map<std::string, std::string> saved;
+    const auto savedControls = Controls(saved);
+    saved["edJRE.Text"] = "jre -cp ";
+    saved["cbLog.Checked"] = "True";
+    SaveStoredProperties(store, savedControls);
+    const TFormPlacement placement {0, 1, {-1, -1}, {-1, -1}, {10, 20, 810, 620}, 96, 1024, 768, true};
+    SavePlacement(store, placement, TSaveMoment::Closing);
+    TMruList recent;
+    recent.Add("C:\\two.webl");
+    recent.Add("C:\\one.webl");
+    SaveRecentFiles(store, recent);
+
+    EXPECT_EQ(GetRaw(MainFormSection, "edJRE_Text"), (std::pair<DWORD, std::string> {REG_SZ, std::string("jre -cp") + '\0'}));
+    EXPECT_EQ(GetRaw(MainFormSection, "NormPos(1024x768)").second, std::string("10,20,810,620") + '\0');
+    EXPECT_EQ(GetRaw(RecentFilesSection, "Item_0").second, std::string("C:\\one.webl") + '\0');
+
+    // A stored property of another type is skipped, the others come back.
+    PutDword(MainFormSection, "cbDebug_Checked", 1);
+    std::map<std::string, std::string> restored;
+    const auto restoredControls = Controls(restored);
+    restored["cbDebug.Checked"] = "False";
+    RestoreStoredProperties(store, restoredControls);
+    EXPECT_EQ(restored["edJRE.Text"], "jre -cp");
+    EXPECT_EQ(restored["cbLog.Checked"], "True");
+    EXPECT_EQ(restored["cbDebug.Checked"], "False");
+
+    TMruList reread;
+    RestoreRecentFiles(store, reread);
+    EXPECT_EQ(reread.Items(), (std::vector<std::string> {"C:\\one.webl", "C:\\two.webl"}));
+    ASSERT_TRUE(RestorePlacement(store, placement).has_value());
+
+    // A placement or recent-file value of another type stops the restore, naming the value.
+    PutDword(MainFormSection, "NormPos(1024x768)", 5);
+    EXPECT_EQ(ErrorOf([&] { (void)RestorePlacement(store, placement); }), "Invalid data type for 'NormPos(1024x768)'");
+    PutDword(RecentFilesSection, "Item_1", 5);
+    EXPECT_EQ(ErrorOf([&] { RestoreRecentFiles(store, reread); }), "Invalid data type for 'Item_1'");
+}
+
+TEST_F(Win32Registry, KeywordListIsStoredAsOneString)
+{
+    TKeywordList list;
+    EXPECT_FALSE(LoadKeywords(store, list)) << "no key";
+    LoadDefaultKeywords(list);
+    ASSERT_TRUE(SaveKeywords(store, list));
+    const auto [type, bytes] = GetRaw("", "KeyWords");
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(bytes, list.Text() + '\0');
+    EXPECT_EQ(bytes.substr(0, 6), "\r\n---\r") << "the empty entry comes first";
+
+    TKeywordList loaded;
+    EXPECT_TRUE(LoadKeywords(store, loaded));
+    EXPECT_EQ(loaded.Items(), list.Items());
+
+    PutDword("", "KeyWords", 1);
+    EXPECT_EQ(ErrorOf([&] { LoadKeywords(store, loaded); }), "Invalid data type for 'KeyWords'");
+    EXPECT_TRUE(RestoreDefaultKeywords(store, loaded));
+    EXPECT_EQ(GetRaw("", "KeyWords").second, "<no value>");
+}
+
+} // namespace

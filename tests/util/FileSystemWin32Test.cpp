@@ -1,0 +1,164 @@
+// The Win32 file operations: the system's temporary folder, the create-new reservation of
+// temporary names, and saves that never destroy the file they replace.
+#include "support/TempDir.h"
+#include "util/Errors.h"
+#include "util/FileSystem.h"
+#include "util/TempFileName.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+namespace {
+
+std::string TempPathA()
+{
+    char buffer[MAX_PATH] = {};
+    const DWORD n = GetTempPathA(MAX_PATH, buffer);
+    return std::string(buffer, n);
+}
+
+int EntriesIn(const std::string& folder)
+{
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+    return entries;
+}
+
+TEST(Win32TempFolder, IsTheSystemsAnswerEndingWithABackslash)
+{
+    const std::string folder = SystemTempFolder();
+    EXPECT_EQ(folder, TempPathA());
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '\\');
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_EQ(PathSeparator(), '\\');
+}
+
+TEST(Win32TempFileName, ScriptCopyIsReservedInTheSystemsTemporaryFolder)
+{
+    const std::string name = MakeTempFileName("~wlong", "webl", "", true);
+    const std::string folder = TempPathA();
+    ASSERT_EQ(name.rfind(folder, 0), 0u) << name;
+    EXPECT_TRUE(std::regex_match(name.substr(folder.size()), std::regex("~wl[0-9A-F]{5,8}\\.webl"))) << name;
+    ASSERT_TRUE(FileExists(name));
+    EXPECT_EQ(ReadFileBytes(name), "") << "the reservation is an empty file";
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(DeleteFileIfExists(name));
+    EXPECT_FALSE(FileExists(name));
+
+    const std::string unreserved = MakeTempFileName("~wl", "webl", "", false);
+    EXPECT_FALSE(FileExists(unreserved)) << "without create the name is only chosen";
+}
+
+TEST(Win32TempFileName, SameMillisecondGivesDistinctReservedFiles)
+{
+    TTempDir dir;
+    const std::string folder = dir.Path() + "\\";
+    const auto sameMillisecond = [] { return std::uint32_t {43210}; };
+    std::set<std::string> names;
+    for (int i = 0; i < 5; ++i) names.insert(MakeTempFileName("~wl", "webl", folder, true, sameMillisecond));
+    EXPECT_EQ(names.size(), 5u);
+    for (const auto& name : names) EXPECT_TRUE(FileExists(name)) << name;
+    EXPECT_EQ(EntriesIn(dir.Path()), 5);
+}
+
+TEST(Win32CreateNewFile, RefusesAnExistingFileAndKeepsItsContent)
+{
+    TTempDir dir;
+    const std::string path = dir.File("~wl000FF.webl");
+    ASSERT_TRUE(CreateNewFile(path));
+    WriteBytes(path, "taken");
+    EXPECT_FALSE(CreateNewFile(path));
+    EXPECT_EQ(ReadBytes(path), "taken");
+    EXPECT_FALSE(CreateNewFile(dir.Path())) << "a folder is taken too";
+    EXPECT_FALSE(CreateNewFile(dir.File("missing\\x.webl")));
+}
+
+TEST(Win32TempFileName, GivesUpWhenTheFolderIsMissing)
+{
+    TTempDir dir;
+    const std::string missing = dir.File("missing") + "\\";
+    try {
+        MakeTempFileName("~wl", "webl", missing, true);
+        FAIL() << "no error raised";
+    } catch (const EQuillrunError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create a temporary file in " + missing);
+    }
+}
+
+TEST(Win32Files, BytesRoundTripWithoutTextTranslation)
+{
+    TTempDir dir;
+    const std::string path = dir.File("x.webl");
+    const std::string bytes = std::string("a\r\nb\nc\rd\0e\x1A\xFF", 12);
+    SaveFileBytes(path, bytes);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    SaveFileBytes(path, "");
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1) << "no file of the save is left beside it";
+}
+
+TEST(Win32Files, FailedSavesLeaveTheOldFile)
+{
+    TTempDir dir;
+    const std::string readOnly = dir.File("ro.webl");
+    WriteBytes(readOnly, "precious");
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+        SaveFileBytes(readOnly, "overwritten");
+        FAIL() << "a read-only file was replaced";
+    } catch (const EQuillrunError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + readOnly);
+    }
+    EXPECT_EQ(ReadBytes(readOnly), "precious");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_THROW(SaveFileBytes(dir.File("missing\\x.webl"), "x"), EQuillrunError);
+    EXPECT_THROW(SaveFileBytes(dir.Path(), "x"), EQuillrunError);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1);
+
+    try {
+        ReadFileBytes(dir.File("none.webl"));
+        FAIL();
+    } catch (const EQuillrunError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.File("none.webl"));
+    }
+}
+
+TEST(Win32Files, BackupKeepsThePreviousContent)
+{
+    TTempDir dir;
+    const std::string path = dir.File("x.webl");
+    const std::string backup = BackupPathFor(path);
+    EXPECT_EQ(backup, dir.File("x.bak"));
+    WriteBytes(backup, "older backup");
+    WriteBytes(path, "first");
+    MakeBackup(path, backup);
+    SaveFileBytes(path, "second");
+    EXPECT_EQ(ReadBytes(backup), "first");
+    EXPECT_EQ(ReadBytes(path), "second");
+    EXPECT_EQ(BackupPathFor("C:\\a.dir\\x"), "C:\\a.dir\\x.bak");
+}
+
+TEST(Win32Files, FoldersAreCreatedWithTheirParents)
+{
+    TTempDir dir;
+    const std::string nested = dir.File("a") + "\\b/c";
+    EXPECT_TRUE(CreateFolders(nested));
+    EXPECT_TRUE(DirectoryExists(nested));
+    EXPECT_TRUE(CreateFolders(nested)) << "an existing folder is fine";
+    WriteBytes(dir.File("file"), "x");
+    EXPECT_FALSE(CreateFolders(dir.File("file")));
+    EXPECT_FALSE(CreateFolders(dir.File("file") + "\\sub"));
+    EXPECT_TRUE(FileExists(dir.File("file")));
+    EXPECT_FALSE(DirectoryExists(dir.File("file")));
+}
+
+} // namespace
