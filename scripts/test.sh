@@ -17,9 +17,15 @@ for arch in x86_64 i686; do
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" -DQUILLRUN_CORE_ONLY=ON
   cmake --build "$root/build/test-win-$arch" --target quillrun_core_tests
 done
-wine64="$(dpkg -L wine64 | grep -m1 '/wine64$')" # Debian keeps it off PATH
+wine64=""
+for f in $(dpkg -L wine64); do # Debian keeps the loader off PATH
+  if [ -z "$wine64" ] && [ "${f##*/}" = wine64 ] && [ -f "$f" ] && [ -x "$f" ]; then wine64="$f"; fi
+done
+[ -n "$wine64" ] || { echo "wine64 loader not found" >&2; exit 1; }
 wineserver="$(dirname "$wine64")/wineserver"
-export WINEPREFIX WINEDEBUG=-all
+# No Mono or Gecko installer (it would wait for a click on a display), no window at all.
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
 WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/quillrun-wine.XXXXXX")"
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wine_start=$SECONDS
