@@ -5,6 +5,7 @@
 #include "app/DialogProvider.h"
 #include "app/mwCustomEdit.h"
 #include "exec/RunLog.h"
+#include "highlight/mwMyGeneralSyn.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
     connect(SaveFile, &QAction::triggered, this, [this] { Guarded([this] { SaveFileExecute(); }); });
     connect(SaveFileAs, &QAction::triggered, this, [this] { Guarded([this] { SaveFileAsExecute(); }); });
     edCode->OnChange = [this] { edCodeChange(); };
+    InitKeywords();
     FormCreate();
 }
 
@@ -59,6 +61,11 @@ void TfmQuillrunMain::showEvent(QShowEvent* e)
 void TfmQuillrunMain::FormShow()
 {
     memoRun->setReadOnly(true);
+    // The stored keyword list; any error keeps the list the highlighter has, unreported.
+    try {
+        LoadKeywords();
+    } catch (...) {
+    }
 }
 
 void TfmQuillrunMain::changeEvent(QEvent* e)

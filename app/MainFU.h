@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class RegistryStore;
 class TBrowseEdit;
 class TDialogProvider;
 class TmwCustomEdit;
+class TmwMyGeneralSyn;
 class TRunLog;
 
 // What the window is given from outside: the settings store, the dialogs, the arguments.
@@ -84,6 +86,12 @@ public:
     // --- Search ---
 
     // --- Keywords ---
+    // The highlighter of the code editor, with the keyword list.
+    TmwMyGeneralSyn& shWebl() const { return *FHighlighter; }
+    bool LoadKeywords();
+    bool SaveKeywords();
+    void acLoadKeywordsExecute();
+    void acRestoreDefaultKeyWordsExecute();
 
     // --- Settings persistence ---
 
@@ -181,6 +189,9 @@ private:
     // --- Search (private) ---
 
     // --- Keywords (private) ---
+    void InitKeywords();
+    void ShowNewKeywords();
+    std::unique_ptr<TmwMyGeneralSyn> FHighlighter;
 
     // --- Settings persistence (private) ---
 

@@ -1,0 +1,118 @@
+// The keyword list as the window manages it: loaded at the first show, replaced from a
+// file, restored to the defaults, and what the editor then paints as keywords.
+#include "support/MainWindowFixture.h"
+
+#include "highlight/KeywordList.h"
+#include "highlight/mwMyGeneralSyn.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+constexpr int KeywordStyle = 2;
+constexpr int IdentifierStyle = 1;
+
+class KeywordCommands : public MainWindowFixture {
+protected:
+    void SetUp() override {} // each test starts the window after preparing the settings
+
+    size_t Entries() { return static_cast<size_t>(window->shWebl().KeyWords().Count()); }
+    // The style the editor gives the first character of the script.
+    int StyleOfFirstWord(const std::string& script)
+    {
+        window->edCode->SetFileBytes(script);
+        window->edCode->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+        return static_cast<int>(window->edCode->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL));
+    }
+};
+
+TEST_F(KeywordCommands, FirstStartUsesTheDefaultsAndStoresNothing)
+{
+    Start();
+    EXPECT_EQ(Entries(), 168u);
+    EXPECT_FALSE(store->ReadString("", "KeyWords")); // the list is not stored
+    EXPECT_EQ(StyleOfFirstWord("PrintLn"), KeywordStyle);
+    EXPECT_EQ(StyleOfFirstWord("println"), IdentifierStyle); // case-sensitive
+}
+
+TEST_F(KeywordCommands, StoredValueReplacesTheList)
+{
+    struct TCase {
+        const char* name;
+        std::optional<std::string> stored; // nothing: the key exists without "KeyWords"
+        size_t entries;
+        int printStyle;
+    };
+    const TCase cases[] = {
+        {"no_value_gives_defaults", std::nullopt, 168, KeywordStyle},
+        {"empty_value_gives_no_keywords", "", 0, IdentifierStyle},
+        {"stored_list", "Hash\r\nPrint\r\n", 2, KeywordStyle},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        std::filesystem::remove(dir.File("config/Quillrun/Quillrun.ini"));
+        IniRegistryStore prepare(dir.File("config/Quillrun/Quillrun.ini"));
+        ASSERT_TRUE(prepare.CreateKey(""));
+        if (c.stored) prepare.WriteString("", "KeyWords", *c.stored);
+        const std::string before = ReadBytes(prepare.FilePath());
+        Start();
+        EXPECT_EQ(Entries(), c.entries);
+        EXPECT_EQ(StyleOfFirstWord("Print"), c.printStyle);
+        EXPECT_EQ(ReadBytes(prepare.FilePath()), before); // loading writes nothing
+    }
+}
+
+TEST_F(KeywordCommands, LoadingAFileReplacesStoresAndRepaints)
+{
+    Start();
+    const std::string file = dir.File("my.keys");
+    WriteBytes(file, "print\rPrint\nforeach\r\n");
+    window->edCode->SetFileBytes("foreach x");
+    dialogs.fileAnswers = {file};
+    window->acLoadKeywords->trigger();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs[0].filter,
+              "Keyword files (*.keys)|*.keys|Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    EXPECT_EQ(dialogs.fileDialogs[0].defaultExtension, ".keys");
+    EXPECT_TRUE(dialogs.fileDialogs[0].createPrompt);
+    EXPECT_EQ(Entries(), 2u); // "Print" equals "print" apart from case: the first stays
+    EXPECT_EQ(store->ReadString("", "KeyWords", "?"), "foreach\r\nprint\r\n");
+    window->edCode->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    EXPECT_EQ(window->edCode->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL), KeywordStyle);
+}
+
+TEST_F(KeywordCommands, CancelledOrUnreadableFileChangesNothing)
+{
+    Start();
+    dialogs.fileAnswers = {std::nullopt};
+    window->acLoadKeywords->trigger();
+    EXPECT_EQ(Entries(), 168u);
+    const std::string missing = dir.File("missing.keys");
+    dialogs.fileAnswers = {missing};
+    window->acLoadKeywords->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot open file " + missing));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Entries(), 168u);
+    EXPECT_FALSE(store->ReadString("", "KeyWords"));
+}
+
+TEST_F(KeywordCommands, RestoreDefaultsForgetsTheStoredList)
+{
+    Start();
+    // Without the program's key nothing changes, even a list loaded from a file.
+    std::filesystem::remove(store->FilePath());
+    window->shWebl().KeyWords().Clear();
+    window->acRestoreDefaultKeyWords->trigger();
+    EXPECT_EQ(Entries(), 0u);
+    store->WriteString("", "KeyWords", "only\r\n");
+    window->acRestoreDefaultKeyWords->trigger();
+    EXPECT_EQ(Entries(), 168u);
+    EXPECT_FALSE(store->ReadString("", "KeyWords"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
