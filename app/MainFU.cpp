@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/DialogProvider.h"
+#include "app/FormStorage.h"
 #include "app/mwCustomEdit.h"
 #include "exec/RunLog.h"
 #include "highlight/mwMyGeneralSyn.h"
@@ -34,10 +35,12 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
     connect(SaveFileAs, &QAction::triggered, this, [this] { Guarded([this] { SaveFileAsExecute(); }); });
     edCode->OnChange = [this] { edCodeChange(); };
     InitKeywords();
+    InitSettingsPersistence();
+    InitAboutCommands();
     FormCreate();
 }
 
-TfmQuillrunMain::~TfmQuillrunMain() = default;
+TfmQuillrunMain::~TfmQuillrunMain() { SaveSettingsOnDestroy(); }
 
 bool TfmQuillrunMain::Guarded(const std::function<void()>& command)
 {
@@ -55,6 +58,7 @@ void TfmQuillrunMain::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (FShown) return;
     FShown = true;
+    RestoreSettings(); // the stored settings are in place before the window's own show handler
     FormShow();
 }
 
@@ -95,6 +99,7 @@ void TfmQuillrunMain::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    SaveSettingsOnClose();
     e->accept();
 }
 

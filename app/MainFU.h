@@ -13,6 +13,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ class TDialogProvider;
 class TmwCustomEdit;
 class TmwMyGeneralSyn;
 class TRunLog;
+class TAboutF;
+class TFormStorage;
+struct TFormPlacement;
 
 // What the window is given from outside: the settings store, the dialogs, the arguments.
 struct TMainServices {
@@ -94,8 +98,25 @@ public:
     void acRestoreDefaultKeyWordsExecute();
 
     // --- Settings persistence ---
+    // The click rule of "Log file" (also run when its checked state is set from code): the
+    // log file name can be edited exactly while the box is checked.
+    void cbLogClick();
+    // The placement as stored: the normal (restored) client rectangle, the primary
+    // screen's logical pixels per inch and size, and "minimized" as the show command.
+    TFormPlacement CurrentPlacement() const;
+    // Applies a restored placement: only the normal rectangle, and only when it lies at
+    // least partly on a screen. The window state is not restored.
+    void ApplyPlacement(const TFormPlacement& placement);
+    TFormStorage& FormStorage1() const { return *FFormStorage; }
 
     // --- About and help ---
+    void About1Click();         // shows the About box modally
+    void OpenWebLHelpExecute(); // hands "<jar folder>/WebL.pdf" to the desktop
+    // The About box, created after this window.
+    void SetAboutBox(TAboutF* about);
+    TAboutF* AboutBox() const;
+    // Hands a document to the desktop's handler for its type (ShellOpen); tests replace it.
+    std::function<void(const std::string& path)> OnShellOpen;
 
     // Components, named as in the window's design.
     QToolBar* ToolBar1 = nullptr;
@@ -194,8 +215,16 @@ private:
     std::unique_ptr<TmwMyGeneralSyn> FHighlighter;
 
     // --- Settings persistence (private) ---
+    void InitSettingsPersistence();
+    void RestoreSettings();       // at the first show, before FormShow
+    void SaveSettingsOnClose();   // when closing goes ahead
+    void SaveSettingsOnDestroy(); // during destruction, when closing saved nothing
+    std::unique_ptr<TFormStorage> FFormStorage;
+    int FMinMaxPos[4] = {-1, -1, -1, -1}; // kept as restored: this window has no use for them
 
     // --- About and help (private) ---
+    void InitAboutCommands();
+    QPointer<TAboutF> FAboutF; // empty once the box is gone
 
     void BuildLayout();
     void BuildRunPage();

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/BrowseEdit.h"
 #include "app/DialogProvider.h"
+#include "app/FormStorage.h"
 #include "app/mwCustomEdit.h"
 #include "exec/RunLog.h"
 #include "util/FileSystem.h"
@@ -19,14 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-#ifdef _WIN32
-const char* const DefaultWeblPath = "c:\\program files\\webl\\";
-const char* const DefaultJavaCommand = "jre -cp";
-#else
-const char* const DefaultWeblPath = "/opt/webl/";
-const char* const DefaultJavaCommand = "java -cp";
-#endif
 
 QLineEdit* FixedEdit(QWidget* parent, int width)
 {
@@ -121,7 +114,7 @@ void TfmQuillrunMain::BuildConfigurationPage()
         auto* grid = new QGridLayout(gbJava);
         edWeblPath = new TBrowseEdit(gbJava);
         edWeblPath->setObjectName(QStringLiteral("edWeblPath"));
-        edWeblPath->SetText(QString::fromLatin1(DefaultWeblPath));
+        edWeblPath->SetText(FromBytes(PlatformDefaultJarFolder()));
         edWeblPath->OnBrowse = [this](const QString& current) -> std::optional<QString> {
             auto folder = Dialogs().FolderName(this, ToBytes(current));
             if (!folder) return std::nullopt;
@@ -131,7 +124,7 @@ void TfmQuillrunMain::BuildConfigurationPage()
         };
         edJRE = new TBrowseEdit(gbJava);
         edJRE->setObjectName(QStringLiteral("edJRE"));
-        edJRE->SetText(QString::fromLatin1(DefaultJavaCommand));
+        edJRE->SetText(FromBytes(PlatformDefaultJavaCommand()));
         edJRE->OnBrowse = [this](const QString& current) -> std::optional<QString> {
             auto folder = Dialogs().FolderName(this, ToBytes(current));
             if (!folder) return std::nullopt;

@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     TfmQuillrunMain fmQuillrunMain(std::move(services));
     TfmQuickSearch fmQuickSearch;
     TAboutF AboutF(&fmQuillrunMain);
+    fmQuillrunMain.SetAboutBox(&AboutF);
     fmQuillrunMain.show();
     fmQuillrunMain.activateWindow();
     return application.exec();

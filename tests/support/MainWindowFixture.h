@@ -1,6 +1,7 @@
 #pragma once
 // A real main window, shown offscreen, with its settings in a temporary folder and its
 // dialogs answered by the test.
+#include "about/AboutFU.h"
 #include "app/Application.h"
 #include "app/IniRegistryStore.h"
 #include "app/MainFU.h"
@@ -20,10 +21,12 @@ protected:
     std::unique_ptr<IniRegistryStore> store;
     TScriptedDialogs dialogs;
     std::unique_ptr<TfmQuillrunMain> window;
+    std::unique_ptr<TAboutF> aboutBox;           // created after the window; parentless, so it outlives a reset window
 
     // Creates and shows the window as the program entry does.
     void Start(std::vector<std::string> arguments = {})
     {
+        Stop(); // a second start in one test follows the end of the first window
         SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
         store = std::make_unique<IniRegistryStore>(dir.File("config/Quillrun/Quillrun.ini"));
         TMainServices services;
@@ -31,6 +34,8 @@ protected:
         services.dialogs = &dialogs;
         services.arguments = std::move(arguments);
         window = std::make_unique<TfmQuillrunMain>(std::move(services));
+        aboutBox = std::make_unique<TAboutF>();
+        window->SetAboutBox(aboutBox.get());
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -39,8 +44,12 @@ protected:
 
     void SetUp() override { Start(); }
 
-    void TearDown() override
+    void TearDown() override { Stop(); }
+
+    // Destroys the windows, the main window last (it saves its settings if closing did not).
+    void Stop()
     {
+        aboutBox.reset();
         window.reset();
     }
 

@@ -1,6 +1,7 @@
 // Takes the screenshots under docs/ from the real program's windows on a real X display
 // (run it through scripts/screenshots.sh, which starts one under xvfb-run).
 // Usage: quillrun_screenshots OUTPUT_FOLDER [SHOT...]
+#include "about/AboutFU.h"
 #include "app/Application.h"
 #include "app/IniRegistryStore.h"
 #include "app/MainFU.h"
@@ -52,6 +53,13 @@ std::map<std::string, TShot>& Shots()
         {"configuration-page", [](TShotContext& c) -> QWidget* {
              c.window.Pages->setCurrentWidget(c.window.tsParams);
              return &c.window;
+         }},
+        {"about", [](TShotContext& c) -> QWidget* {
+             auto* about = new TAboutF(&c.window);
+             about->setAttribute(Qt::WA_DeleteOnClose);
+             about->show();
+             QTest::qWaitForWindowExposed(about);
+             return about;
          }},
     };
     return shots;

@@ -1,0 +1,33 @@
+// The main window's About and WebL Help commands.
+#include "app/MainFU.h"
+
+#include "about/AboutFU.h"
+#include "about/ShellOpen.h"
+#include "app/Application.h"
+#include "app/BrowseEdit.h"
+#include "util/FileSystem.h"
+
+#include <QAction>
+
+void TfmQuillrunMain::InitAboutCommands()
+{
+    OnShellOpen = [](const std::string& path) { ShellOpen(path); };
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(OpenWebLHelp, &QAction::triggered, this, [this] { Guarded([this] { OpenWebLHelpExecute(); }); });
+}
+
+void TfmQuillrunMain::SetAboutBox(TAboutF* about) { FAboutF = about; }
+
+TAboutF* TfmQuillrunMain::AboutBox() const { return FAboutF; }
+
+void TfmQuillrunMain::About1Click()
+{
+    if (FAboutF) FAboutF->exec(); // the modal result is not used
+}
+
+void TfmQuillrunMain::OpenWebLHelpExecute()
+{
+    // The folder text is used as it is: no check for a separator already at its end.
+    const std::string path = ToBytes(edWeblPath->Text()) + PathSeparator() + "WebL.pdf";
+    if (OnShellOpen) OnShellOpen(path);
+}
