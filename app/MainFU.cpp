@@ -34,6 +34,8 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
     connect(SaveFile, &QAction::triggered, this, [this] { Guarded([this] { SaveFileExecute(); }); });
     connect(SaveFileAs, &QAction::triggered, this, [this] { Guarded([this] { SaveFileAsExecute(); }); });
     edCode->OnChange = [this] { edCodeChange(); };
+    InitEditCommands();
+    InitSearchCommands();
     InitKeywords();
     InitSettingsPersistence();
     InitAboutCommands();

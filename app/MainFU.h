@@ -86,8 +86,32 @@ public:
     // --- Running scripts ---
 
     // --- Editing commands and caret status ---
+    // Copy, Cut and Paste follow the editor's selection and the clipboard; errors dropped.
+    void UpdateClipboardActions();
+    // The clipboard commands work on the focused control: the code editor with its own
+    // operations, any other edit box (single-line boxes, the run log) with plain text.
+    void EditCopy1Execute();
+    void EditCut1Execute();
+    void EditPaste1Execute();
+    // Undo and Select All act on the code editor whatever has the focus.
+    void Undo1Click();
+    void SelectAll1Click();
+    // Events of the code editor.
+    void edCodeEnter(); // caret text "  line:  column" in panel 0, then the action states
+    void edCodeExit();
+    void edCodeKeyDown();
+    void edCodeClick();
 
     // --- Search ---
+    // Selects the first occurrence of text (letters a-z matched in either case) at or after
+    // the 0-based start line; on the start line it counts only at or right of startColumn.
+    bool FindText(const std::string& text, int startColumn, int startLine);
+    void FindNextExecute();
+    void QuickFindExecute();
+    // The quick search window, created after this window; it calls FindText back.
+    void SetQuickSearch(class TfmQuickSearch* quickSearch);
+    TfmQuickSearch* QuickSearch() const { return FQuickSearch; }
+    const std::string& SearchText() const { return FSearchText; }
 
     // --- Keywords ---
     // The highlighter of the code editor, with the keyword list.
@@ -206,8 +230,16 @@ private:
     // --- Running scripts (private) ---
 
     // --- Editing commands and caret status (private) ---
+    void InitEditCommands();
+    QWidget* FocusedControl() const;
+    // The clipboard key routing and the editor's event hooks; released before the window's
+    // widgets, whose destruction moves the focus.
+    std::unique_ptr<QObject> FEditHooks;
 
     // --- Search (private) ---
+    void InitSearchCommands();
+    std::string FSearchText;
+    TfmQuickSearch* FQuickSearch = nullptr;
 
     // --- Keywords (private) ---
     void InitKeywords();

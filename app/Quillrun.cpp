@@ -23,6 +23,7 @@ int main(int argc, char** argv)
 
     TfmQuillrunMain fmQuillrunMain(std::move(services));
     TfmQuickSearch fmQuickSearch;
+    fmQuillrunMain.SetQuickSearch(&fmQuickSearch);
     TAboutF AboutF(&fmQuillrunMain);
     fmQuillrunMain.SetAboutBox(&AboutF);
     fmQuillrunMain.show();

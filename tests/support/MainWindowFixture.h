@@ -6,6 +6,7 @@
 #include "app/IniRegistryStore.h"
 #include "app/MainFU.h"
 #include "app/mwCustomEdit.h"
+#include "search/fmQuickSearchU.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -21,6 +22,7 @@ protected:
     std::unique_ptr<IniRegistryStore> store;
     TScriptedDialogs dialogs;
     std::unique_ptr<TfmQuillrunMain> window;
+    std::unique_ptr<TfmQuickSearch> quickSearch; // created after the window, as the program does
     std::unique_ptr<TAboutF> aboutBox;           // created after the window; parentless, so it outlives a reset window
 
     // Creates and shows the window as the program entry does.
@@ -34,6 +36,8 @@ protected:
         services.dialogs = &dialogs;
         services.arguments = std::move(arguments);
         window = std::make_unique<TfmQuillrunMain>(std::move(services));
+        quickSearch = std::make_unique<TfmQuickSearch>();
+        window->SetQuickSearch(quickSearch.get());
         aboutBox = std::make_unique<TAboutF>();
         window->SetAboutBox(aboutBox.get());
         window->show();
@@ -49,6 +53,7 @@ protected:
     // Destroys the windows, the main window last (it saves its settings if closing did not).
     void Stop()
     {
+        quickSearch.reset();
         aboutBox.reset();
         window.reset();
     }

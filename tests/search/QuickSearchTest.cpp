@@ -1,0 +1,164 @@
+// The quick search popup on the real window: Ctrl+F places it at the main window's bottom
+// right corner over the Code page, Enter searches from the first line and hides it, Escape
+// and losing the activation hide it without searching, and its text survives.
+#include "support/MainWindowFixture.h"
+
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+class QuickSearch : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        window->edCode->SetFileBytes("first foo\r\nsecond\r\nthird foo\r\n");
+        window->edCode->SetCaretXY(3, 3);
+    }
+    bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+    // Ctrl+F from wherever the focus is in the main window; waits for the popup to be active.
+    void OpenWithCtrlF()
+    {
+        ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(WaitFor([&] { return quickSearch->isVisible(); }));
+        ASSERT_TRUE(WaitFor([&] { return quickSearch->isActiveWindow(); }));
+        ASSERT_TRUE(WaitFor([&] { return quickSearch->edSearchStr->hasFocus(); }));
+    }
+    void Type(const QString& text) { QTest::keyClicks(quickSearch->edSearchStr, text); }
+};
+
+TEST_F(QuickSearch, IsAStayOnTopPopupWithoutTitleBar)
+{
+    const Qt::WindowFlags flags = quickSearch->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::Tool));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(quickSearch->isVisible());
+    EXPECT_EQ(quickSearch->ClientWidth(), 347);
+    EXPECT_EQ(quickSearch->ClientHeight(), 25);
+    EXPECT_EQ(quickSearch->SearchStrBounds(), QRect(3, 2, 342, 21));
+    EXPECT_EQ(quickSearch->edSearchStr->text(), "");
+    EXPECT_EQ(quickSearch->minimumWidth(), 200);
+}
+
+// Guards the placement rule against the main window's position and size: right edges
+// aligned, the popup's top one status-bar height above the main window's bottom.
+TEST_F(QuickSearch, CtrlFFromTheRunPageShowsTheCodePageAndPlacesThePopup)
+{
+    for (const QRect& bounds : {QRect(40, 30, 760, 498), QRect(200, 150, 820, 420)}) {
+        SCOPED_TRACE(bounds.topLeft().x());
+        window->setGeometry(bounds);
+        window->Pages->setCurrentWidget(window->tsRun);
+        window->Pages->tabBar()->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return window->geometry().topLeft() == bounds.topLeft(); }));
+        OpenWithCtrlF();
+        EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+        EXPECT_EQ(window->focusWidget(), window->edCode); // the main window's focused control
+
+        const QRect main = window->frameGeometry();
+        const QRect popup = quickSearch->frameGeometry();
+        EXPECT_EQ(popup.right(), main.right());
+        EXPECT_EQ(popup.top(), main.top() + main.height() - window->sbMain->height());
+        EXPECT_GT(popup.bottom(), main.bottom()); // taller than the status bar
+        // The height fixed at the show: the box's height plus twice its top, inside the border.
+        EXPECT_EQ(quickSearch->ClientHeight(), 21 + 2 * 2);
+        EXPECT_EQ(quickSearch->SearchStrBounds(), QRect(3, 2, 342, 21));
+        EXPECT_EQ(quickSearch->minimumHeight(), quickSearch->height());
+        EXPECT_EQ(quickSearch->maximumHeight(), quickSearch->height());
+        EXPECT_EQ(quickSearch->minimumWidth(), 200);
+        quickSearch->edSearchStrKeyUp(Qt::Key_Escape);
+        ASSERT_FALSE(quickSearch->isVisible());
+    }
+}
+
+TEST_F(QuickSearch, EnterSearchesFromTheFirstLineAndHides)
+{
+    window->edCode->setFocus();
+    OpenWithCtrlF();
+    Type(QStringLiteral("FOO"));
+    QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Return);
+    EXPECT_FALSE(quickSearch->isVisible());
+    EXPECT_EQ(window->SearchText(), "FOO");
+    EXPECT_EQ(window->edCode->SelText(), "foo");
+    EXPECT_EQ(window->edCode->CaretY(), 1); // from the first line, though the caret was on line 3
+    EXPECT_EQ(window->edCode->CaretX(), 10);
+    EXPECT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), window->edCode);
+
+    // F3 goes on from there; reopening shows the previous string, fully selected.
+    QTest::keyClick(window->edCode, Qt::Key_F3);
+    EXPECT_EQ(window->edCode->CaretY(), 3);
+    OpenWithCtrlF();
+    EXPECT_EQ(quickSearch->edSearchStr->text(), "FOO");
+    EXPECT_EQ(quickSearch->edSearchStr->selectedText(), "FOO");
+    // Enter repeats it: the first line again.
+    QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(quickSearch->isVisible());
+    EXPECT_EQ(window->edCode->CaretY(), 1);
+}
+
+TEST_F(QuickSearch, EscapeHidesWithoutSearching)
+{
+    window->FindText("second", 0, 0);
+    OpenWithCtrlF();
+    Type(QStringLiteral("third"));
+    QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Escape);
+    EXPECT_FALSE(quickSearch->isVisible());
+    EXPECT_EQ(window->SearchText(), "second");
+    EXPECT_EQ(window->edCode->SelText(), "second");
+    EXPECT_EQ(window->edCode->CaretY(), 2);
+    EXPECT_EQ(quickSearch->edSearchStr->text(), "third"); // kept for the next showing
+}
+
+TEST_F(QuickSearch, EnterWithAnEmptyBoxSearchesNothingAndF3AsksAgain)
+{
+    window->FindText("second", 0, 0);
+    OpenWithCtrlF();
+    QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Return);
+    EXPECT_FALSE(quickSearch->isVisible());
+    EXPECT_EQ(window->SearchText(), "");
+    EXPECT_EQ(window->edCode->SelText(), "second"); // nothing new selected
+    ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
+    QTest::keyClick(window->edCode, Qt::Key_F3);
+    EXPECT_TRUE(WaitFor([&] { return quickSearch->isVisible(); }));
+}
+
+TEST_F(QuickSearch, ActivatingTheMainWindowHidesItWithoutSearching)
+{
+    OpenWithCtrlF();
+    Type(QStringLiteral("third"));
+    window->activateWindow();
+    EXPECT_TRUE(WaitFor([&] { return !quickSearch->isVisible(); }));
+    EXPECT_EQ(window->SearchText(), "");
+    EXPECT_EQ(window->edCode->SelText(), "");
+
+    // The handlers work when called directly as well.
+    quickSearch->show();
+    quickSearch->FormDeactivate();
+    EXPECT_FALSE(quickSearch->isVisible());
+    quickSearch->edSearchStr->setText(QStringLiteral("second"));
+    quickSearch->edSearchStrKeyUp(Qt::Key_Return);
+    EXPECT_EQ(window->edCode->SelText(), "second");
+    quickSearch->edSearchStr->setText(QStringLiteral("first"));
+    quickSearch->edSearchStrKeyUp(Qt::Key_A);
+    EXPECT_EQ(window->SearchText(), "second");
+}
+
+TEST_F(QuickSearch, TheBoxKeepsItsAnchorsWhenTheWidthChanges)
+{
+    OpenWithCtrlF();
+    const int height = quickSearch->height();
+    quickSearch->resize(quickSearch->width() + 60, height + 40);
+    EXPECT_EQ(quickSearch->height(), height); // fixed
+    EXPECT_EQ(quickSearch->SearchStrBounds(), QRect(3, 2, 342 + 60, 21));
+    quickSearch->resize(50, height);
+    EXPECT_EQ(quickSearch->width(), 200);
+    EXPECT_EQ(quickSearch->SearchStrBounds().right(), quickSearch->ClientWidth() - 1 - 2);
+}
+
+} // namespace
