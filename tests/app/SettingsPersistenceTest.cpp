@@ -233,6 +233,42 @@ TEST_F(Settings, MinMaxPositionsSurviveARestart)
     EXPECT_EQ(Stored("TfmQuillrunMain", "MinMaxPos" + ScreenSuffix()), "-32000,-32000,-4,-4");
 }
 
+// The window state shows only in "Flags" and "ShowCmd"; the stored rectangle is always the
+// normal one, and a restart brings the window back in its normal state.
+TEST_F(Settings, WindowStatesAreSavedAsOnWindowsButNotRestored)
+{
+    struct TCase {
+        const char* name;
+        Qt::WindowStates state;
+        const char* flags;
+        const char* showCmd;
+    };
+    const TCase cases[] = {
+        {"normal", Qt::WindowNoState, "0", "1"},
+        {"minimized", Qt::WindowMinimized, "0", "2"},
+        {"maximized", Qt::WindowMaximized, "0", "1"},
+        {"minimized_from_maximized", Qt::WindowMinimized | Qt::WindowMaximized, "2", "2"},
+    };
+    const QRect normal(50, 40, 760, 540);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(PlacementHeader() + "NormPos=50,40,810,580\n");
+        Start();
+        ASSERT_EQ(window->geometry(), normal);
+        window->setWindowState(c.state);
+        QApplication::processEvents();
+        ASSERT_EQ(window->windowState(), c.state);
+        window->close();
+        EXPECT_EQ(Stored("TfmQuillrunMain", "Flags"), c.flags);
+        EXPECT_EQ(Stored("TfmQuillrunMain", "ShowCmd"), c.showCmd);
+        EXPECT_EQ(Stored("TfmQuillrunMain", "NormPos"), "50,40,810,580");
+        Start();
+        EXPECT_EQ(window->windowState(), Qt::WindowNoState);
+        EXPECT_EQ(window->geometry(), normal);
+        Stop();
+    }
+}
+
 // Start, change every configuration control, move and resize the window, open three
 // scripts, close; a second window on the same settings file finds all of it back.
 TEST_F(Settings, FullRoundTripThroughTheCloseButton)
