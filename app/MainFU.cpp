@@ -42,7 +42,13 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
     FormCreate();
 }
 
-TfmQuillrunMain::~TfmQuillrunMain() { SaveSettingsOnDestroy(); }
+TfmQuillrunMain::~TfmQuillrunMain()
+{
+    SaveSettingsOnDestroy();
+    // The editor outlives this part of the window; its focus-out while the widgets are
+    // destroyed must not call back into it.
+    edCode->OnChange = edCode->OnEnter = edCode->OnExit = edCode->OnKeyDown = edCode->OnClick = nullptr;
+}
 
 bool TfmQuillrunMain::Guarded(const std::function<void()>& command)
 {
