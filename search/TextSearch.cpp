@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QUILLRUN_SEARCH_SSE2 1
+#endif
+
 namespace {
 
 constexpr unsigned char UpperAscii(unsigned char c)
@@ -28,6 +33,90 @@ bool EqualsUpperCased(const char* s, const char* pattern, size_t m)
         if (Upper[static_cast<unsigned char>(s[k])] != static_cast<unsigned char>(pattern[k])) return false;
     return true;
 }
+
+} // namespace
+
+std::string UpperCaseAscii(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(Upper[static_cast<unsigned char>(c)]);
+    return upper;
+}
+
+#ifdef QUILLRUN_SEARCH_SSE2
+
+namespace {
+
+// Sixteen start positions at a time: a byte matches a pattern byte that is a letter when
+// (byte | 0x20) is the letter's lower-case form, so one compare covers both cases; other
+// pattern bytes compare exactly.
+class TFoldedBytes16 {
+public:
+    explicit TFoldedBytes16(unsigned char upper)
+    {
+        const bool letter = upper >= 'A' && upper <= 'Z';
+        FFold = _mm_set1_epi8(static_cast<char>(letter ? 0x20 : 0));
+        FTarget = _mm_set1_epi8(static_cast<char>(letter ? upper + 32 : upper));
+    }
+    __m128i Matches(const char* at) const
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return _mm_cmpeq_epi8(_mm_or_si128(bytes, FFold), FTarget);
+    }
+
+private:
+    __m128i FFold;
+    __m128i FTarget;
+};
+
+} // namespace
+
+size_t FindUpperCased(std::string_view line, std::string_view upperPattern)
+{
+    const size_t m = upperPattern.size();
+    const size_t n = line.size();
+    if (m == 0 || n < m) return 0;
+    const char* const data = line.data();
+    const char* const pattern = upperPattern.data();
+    const size_t last = n - m; // last possible start
+    // Candidates match the pattern's first two bytes (one when it has one); each is then
+    // checked with a folded compare, without copying the line.
+    const TFoldedBytes16 firstByte(static_cast<unsigned char>(pattern[0]));
+    const TFoldedBytes16 secondByte(static_cast<unsigned char>(m > 1 ? pattern[1] : 0));
+    const auto candidates = [&](size_t i) {
+        __m128i both = firstByte.Matches(data + i);
+        if (m > 1) both = _mm_and_si128(both, secondByte.Matches(data + i + 1));
+        return static_cast<unsigned>(_mm_movemask_epi8(both));
+    };
+    const auto check = [&](size_t i, unsigned mask) -> size_t {
+        for (; mask; mask &= mask - 1) {
+            const size_t at = i + static_cast<size_t>(std::countr_zero(mask));
+            if (at > last) return 0;
+            if (EqualsUpperCased(data + at, pattern, m)) return at + 1;
+        }
+        return 0;
+    };
+    // A block reads 17 bytes: 16 starts and the byte after the last one.
+    if (n < 17) {
+        for (size_t i = 0; i <= last; ++i)
+            if (EqualsUpperCased(data + i, pattern, m)) return i + 1;
+        return 0;
+    }
+    size_t i = 0;
+    for (; i + 17 <= n && i <= last; i += 16)
+        if (const size_t found = check(i, candidates(i))) return found;
+    if (i > last) return 0;
+    // The rest in one block that ends at the line's end, the starts already seen masked off;
+    // a one-byte pattern can still start on the last byte, which no block covers.
+    const size_t tail = n - 17;
+    if (const size_t found = check(tail, candidates(tail) & (~0u << (i - tail)))) return found;
+    return m == 1 && EqualsUpperCased(data + last, pattern, m) ? last + 1 : 0;
+}
+
+#else
+
+// Without SSE2: eight start positions at a time in a 64-bit word.
+namespace {
 
 constexpr std::uint64_t Broadcast(unsigned char c) { return 0x0101010101010101ULL * c; }
 
@@ -62,13 +151,6 @@ size_t FirstFlaggedByte(std::uint64_t flags) { return static_cast<size_t>(std::c
 
 } // namespace
 
-std::string UpperCaseAscii(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(Upper[static_cast<unsigned char>(c)]);
-    return upper;
-}
-
 size_t FindUpperCased(std::string_view line, std::string_view upperPattern)
 {
     const size_t m = upperPattern.size();
@@ -96,6 +178,8 @@ size_t FindUpperCased(std::string_view line, std::string_view upperPattern)
         if (EqualsUpperCased(data + i, upperPattern.data(), m)) return i + 1;
     return 0;
 }
+
+#endif
 
 std::optional<TSearchMatch> FindTextInLines(const TLineSource& lines, std::string_view text,
                                             int startColumn, int startLine)

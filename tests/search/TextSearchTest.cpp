@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase {"EmptyScript", {}, "foo", 1, 0, std::nullopt}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
-// The word-at-a-time candidate scan against the plain rule (upper-case both, find the first
+// The block-at-a-time candidate scan against the plain rule (upper-case both, find the first
 // occurrence) on random lines over an alphabet of letters in both cases, their
 // non-folding neighbours and accented letters.
 TEST(FindUpperCased, AgreesWithUpperCasingBothSides)
@@ -85,7 +85,7 @@ TEST(FindUpperCased, AgreesWithUpperCasingBothSides)
         return s;
     };
     for (int round = 0; round < 20000; ++round) {
-        const std::string line = pick(random() % 26); // across several 8-byte words
+        const std::string line = pick(random() % 70); // across several blocks, and the last one
         const std::string text = pick(1 + random() % 3);
         const size_t reference = UpperCaseAscii(line).find(UpperCaseAscii(text));
         const size_t expected = reference == std::string::npos ? 0 : reference + 1;
