@@ -6,10 +6,14 @@
 #include "app/IniRegistryStore.h"
 #include "app/MainFU.h"
 #include "app/mwCustomEdit.h"
+#include "search/fmQuickSearchU.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -17,6 +21,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -31,6 +36,26 @@ const char* const ExampleScript =
     "   they keep their colours across lines */\r\n"
     "var total = 3.14e2 + $1F + 1..10;\r\n"
     "PrintLn('done', #13#10);\r\n";
+
+// A screen area to shoot that is not one window (a popup reaching out of the main window);
+// closing it runs the clean-up it was given.
+class TShotArea : public QWidget {
+public:
+    explicit TShotArea(std::function<void()> onClose) : FOnClose(std::move(onClose))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (FOnClose) std::exchange(FOnClose, nullptr)();
+        QWidget::closeEvent(e);
+    }
+
+private:
+    std::function<void()> FOnClose;
+};
 
 struct TShotContext {
     TfmQuillrunMain& window;
@@ -53,6 +78,18 @@ std::map<std::string, TShot>& Shots()
         {"configuration-page", [](TShotContext& c) -> QWidget* {
              c.window.Pages->setCurrentWidget(c.window.tsParams);
              return &c.window;
+         }},
+        {"quick-search", [](TShotContext& c) -> QWidget* {
+             // Ctrl+F over the Code page, a string typed, an earlier find still selected.
+             auto* popup = new TfmQuickSearch;
+             c.window.SetQuickSearch(popup);
+             c.window.FindText("Elem", 0, 0);
+             c.window.QuickFind->trigger();
+             if (!QTest::qWaitForWindowExposed(popup)) std::cerr << "the quick search popup did not show\n";
+             QTest::keyClicks(popup->edSearchStr, QStringLiteral("links"));
+             auto* area = new TShotArea([popup] { delete popup; });
+             area->setGeometry(c.window.frameGeometry().united(popup->frameGeometry()));
+             return area;
          }},
         {"about", [](TShotContext& c) -> QWidget* {
              auto* about = new TAboutF(&c.window);
@@ -114,7 +151,9 @@ int main(int argc, char** argv)
             std::cerr << "unknown shot " << name << "\n";
             return 2;
         }
-        Save(shot->second(context), out + "/" + name + ".png");
+        QWidget* shown = shot->second(context);
+        Save(shown, out + "/" + name + ".png");
+        if (shown != &window) shown->close();
     }
     return 0;
 }
