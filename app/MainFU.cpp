@@ -34,6 +34,7 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
     connect(SaveFile, &QAction::triggered, this, [this] { Guarded([this] { SaveFileExecute(); }); });
     connect(SaveFileAs, &QAction::triggered, this, [this] { Guarded([this] { SaveFileAsExecute(); }); });
     edCode->OnChange = [this] { edCodeChange(); };
+    InitRunCommands();
     InitEditCommands();
     InitSearchCommands();
     InitKeywords();
@@ -103,11 +104,13 @@ bool TfmQuillrunMain::FormCloseQuery()
 
 void TfmQuillrunMain::closeEvent(QCloseEvent* e)
 {
+    if (AcceptDeferredClose(e)) return;
     if (!FormCloseQuery()) {
         e->ignore();
         return;
     }
     SaveSettingsOnClose();
+    if (DeferCloseDuringRun(e)) return;
     e->accept();
 }
 

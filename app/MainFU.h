@@ -18,11 +18,14 @@
 #include <functional>
 #include <memory>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -84,6 +87,20 @@ public:
     bool Guarded(const std::function<void()>& command);
 
     // --- Running scripts ---
+    void RunProgExecute();
+    void StopProgExecute();
+    bool CheckJarPath();
+    void LogStatus(const std::string& text);
+    void LogError(const std::string& text);
+    void AppendOutput(std::string_view chunk);
+    void acToggleAutoScrollExecute();
+    void WriteTempSource();
+    void DeleteTempSource();
+    void WritePropertiesFile();
+    bool Running() const { return FRunning; }
+    std::intptr_t ProcessHandle() const { return FProcessHandle; }
+    const std::string& TempSource() const { return FTempSource; }
+    const std::string& LastCommandLine() const { return FCommandLine; } // of the latest run
 
     // --- Editing commands and caret status ---
     // Copy, Cut and Paste follow the editor's selection and the clipboard; errors dropped.
@@ -228,6 +245,19 @@ protected:
 
 private:
     // --- Running scripts (private) ---
+    struct TRunSession;
+    void InitRunCommands();
+    void PollRun(TRunSession& run);
+    void EndRun(TRunSession& run);
+    void CleanUpRun(TRunSession& run);
+    bool DeferCloseDuringRun(QCloseEvent* e);
+    bool AcceptDeferredClose(QCloseEvent* e);
+    std::intptr_t FProcessHandle = -1; // the latest run's child (INVALID_PROCESS_HANDLE before any)
+    bool FRunning = false;
+    std::string FTempSource;
+    std::string FCommandLine;
+    TRunSession* FActiveRun = nullptr; // the run whose child is open, if any
+    bool FCloseAfterRun = false;       // a close was asked for and confirmed during a run
 
     // --- Editing commands and caret status (private) ---
     void InitEditCommands();

@@ -3,6 +3,7 @@
 // Usage: quillrun_screenshots OUTPUT_FOLDER [SHOT...]
 #include "about/AboutFU.h"
 #include "app/Application.h"
+#include "app/BrowseEdit.h"
 #include "app/IniRegistryStore.h"
 #include "app/MainFU.h"
 #include "app/mwCustomEdit.h"
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -60,6 +62,7 @@ private:
 struct TShotContext {
     TfmQuillrunMain& window;
     TTempDir& dir;
+    TMainServices services; // for a shot that needs a window of its own
 };
 
 using TShot = std::function<QWidget*(TShotContext&)>;
@@ -98,6 +101,37 @@ std::map<std::string, TShot>& Shots()
              QTest::qWaitForWindowExposed(about);
              return about;
          }},
+#ifdef QUILLRUN_ENGINE_JAR
+        {"run-log", [](TShotContext& c) -> QWidget* {
+             // A window of its own, so that the other shots keep their empty log. It runs the
+             // stand-in engine once, then once more with a jar folder that does not exist.
+             auto* w = new TfmQuillrunMain(c.services);
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->move(0, 0);
+             w->show();
+             w->activateWindow();
+             QTest::qWaitForWindowExposed(w);
+             const std::string engine = c.dir.File("webl") + "/";
+             std::filesystem::create_directories(engine);
+             std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, engine + "WebL.jar", std::filesystem::copy_options::overwrite_existing);
+             const std::string script = c.dir.File("fetch.webl");
+             WriteBytes(script,
+                        "#!out Fetching http://www.example.org/ ...\r\n"
+                        "#!out 200 OK, 1256 bytes\r\n"
+                        "#!out 3 links:\r\n"
+                        "#!out   18: More information...\r\n"
+                        "#!out   4: Home\r\n"
+                        "#!err Warning: link 3 has no text\r\n"
+                        "#!nonl Total: 2 links with text\r\n");
+             w->OpenDocument(script);
+             w->edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -cp"));
+             w->edWeblPath->SetText(QString::fromStdString(engine));
+             w->RunProg->trigger();
+             w->edWeblPath->SetText(QStringLiteral("/opt/webl/"));
+             w->RunProg->trigger();
+             return w;
+         }},
+#endif
     };
     return shots;
 }
@@ -144,7 +178,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     window.FormActivate();
 
-    TShotContext context{window, dir};
+    TShotContext context{window, dir, {&store, &dialogs, {}}};
     for (const std::string& name : wanted) {
         const auto shot = Shots().find(name);
         if (shot == Shots().end()) {

@@ -1,0 +1,153 @@
+// The Run command in the real window, offscreen: a child floods its standard output and the
+// window shows all of it in the run log. Reported per variant:
+//   - seconds from Run until "Done." (one JVM start included where the engine runs),
+//   - throughput into the log in MB/s, and as a ratio against the same child writing the same
+//     bytes through a pipe into `cat > /dev/null` (1.0 = as fast as the pipe alone),
+//   - the event loop's delay while the flood runs: lateness of a 10 ms timer, p50 and p99,
+//   - peak memory of this process (getrusage), and whether every byte reached the log.
+// Usage: bench_run_window [MEGABYTES]   (default 50)
+#include "app/Application.h"
+#include "app/BrowseEdit.h"
+#include "app/IniRegistryStore.h"
+#include "app/MainFU.h"
+#include "exec/RunLog.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TVariant {
+    std::string name;
+    std::string javaCommand; // the "JAVA engine CMD line"
+    std::string anchor;      // a shell command writing the same bytes into a pipe to cat
+    long long bytes;         // what the log must gain
+};
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+long PeakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+double AnchorSeconds(const std::string& command)
+{
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "anchor failed: %s\n", command.c_str());
+    return Seconds(Clock::now() - start);
+}
+
+void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, const std::string& script)
+{
+    IniRegistryStore store(dir.File("config-" + v.name + "/Quillrun.ini"));
+    TScriptedDialogs dialogs;
+    TMainServices services;
+    services.store = &store;
+    services.dialogs = &dialogs;
+    TfmQuillrunMain window(std::move(services));
+    window.resize(900, 600);
+    window.show();
+    QApplication::processEvents();
+    window.edJRE->SetText(QString::fromStdString(v.javaCommand));
+    window.edWeblPath->SetText(QString::fromStdString(jarFolder));
+    window.OpenDocument(script);
+
+    // The probe: a 10 ms timer whose lateness is the event loop's delay.
+    std::vector<double> lateMs;
+    QElapsedTimer since;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(10);
+    Clock::time_point firstOutput {};
+    const size_t logStart = window.memoRun->Bytes().size() + std::string("Running...\n").size();
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const double gap = static_cast<double>(since.nsecsElapsed()) / 1e6;
+        since.restart();
+        if (firstOutput == Clock::time_point {}) {
+            if (static_cast<size_t>(window.memoRun->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)) > logStart)
+                firstOutput = Clock::now();
+            return;
+        }
+        lateMs.push_back(std::max(0.0, gap - 10.0));
+    });
+    since.start();
+    probe.start();
+    const auto start = Clock::now();
+    window.RunProg->trigger();
+    const auto end = Clock::now();
+    probe.stop();
+
+    const std::string log = window.memoRun->Bytes();
+    // The output, then "Done." on a line of its own (after a line break of the log's own when
+    // the output did not end with one).
+    long long shown = static_cast<long long>(log.size()) - static_cast<long long>(logStart)
+        - static_cast<long long>(std::string("Done.\n").size());
+    if (shown == v.bytes + 1 && log[logStart + static_cast<size_t>(v.bytes)] == '\n') shown = v.bytes;
+    const double total = Seconds(end - start);
+    const double flood = firstOutput == Clock::time_point {} ? total : Seconds(end - firstOutput);
+    const double anchor = AnchorSeconds(v.anchor);
+    const double mb = static_cast<double>(v.bytes) / (1024.0 * 1024.0);
+    std::printf("%-22s until Done. %6.2f s | %7.1f MB/s (%7.1f MB/s from the first output) | anchor %6.2f s "
+                "%7.1f MB/s | ratio %.2f | loop delay p50 %5.1f ms p99 %5.1f ms max %5.1f ms (%zu ticks) | "
+                "peak %ld MB | bytes %s (%lld of %lld)\n",
+                v.name.c_str(), total, mb / total, mb / flood, anchor, mb / anchor, anchor / total,
+                Percentile(lateMs, 0.5), Percentile(lateMs, 0.99), lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()),
+                lateMs.size(), PeakMegabytes(), shown == v.bytes && log.ends_with("Done.\n") ? "all shown" : "MISSING",
+                shown, v.bytes);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 50;
+    const long long bytes = megabytes * 1024 * 1024;
+
+    TTempDir dir;
+    const std::string jarFolder = dir.File("engine") + "/";
+    std::filesystem::create_directories(jarFolder);
+    std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, jarFolder + "WebL.jar");
+    const std::string script = dir.File("flood.webl");
+    WriteBytes(script, "#!bytes " + std::to_string(bytes) + "\r\n");
+    const std::string java = QUILLRUN_JAVA;
+    // 72 characters and a line break per line.
+    const std::string line = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string lines = "yes " + line + " | head -c " + std::to_string(bytes);
+
+    SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
+    const TVariant variants[] = {
+        {"engine, one long line", java + " -cp",
+         java + " -cp '" + jarFolder + "WebL.jar' WebL '" + script + "' | cat > /dev/null", bytes},
+        {"lines of 73 bytes", "sh -c \"" + lines + "\" sh", lines + " | cat > /dev/null", bytes},
+    };
+    for (const TVariant& v : variants) RunVariant(v, dir, jarFolder, script);
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "exec/LogColumns.h"
+
+#include <algorithm>
+
+std::size_t CharBytes(std::string_view text, bool utf8)
+{
+    if (text.empty()) return 0;
+    if (!utf8) return 1;
+    const auto c = static_cast<unsigned char>(text[0]);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 1;
+    }
+    if (text.size() < length) return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return 1;
+    }
+    return length;
+}
+
+std::size_t LineCells(std::string_view line, bool utf8)
+{
+    std::size_t cell = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t n = CharBytes(line.substr(at), utf8);
+        cell = CellAfter(line.substr(at, n), cell);
+        at += n;
+    }
+    return cell;
+}
+
+void TLineCells::Extend(std::string_view line)
+{
+    // From the last checkpoint: what follows it may have changed meaning as bytes arrived.
+    TPlace at = FMarks.back();
+    while (at.byte < line.size()) {
+        const std::size_t n = CharBytes(line.substr(at.byte), FUtf8);
+        at.cell = CellAfter(line.substr(at.byte, n), at.cell);
+        at.byte += n;
+        // A character is final once four bytes follow its start.
+        if (at.byte - FMarks.back().byte >= kCheckpointBytes && at.byte + 3 <= line.size()) FMarks.push_back(at);
+    }
+    FCells = at.cell;
+}
+
+TLineCells::TPlace TLineCells::AtCell(std::string_view line, std::size_t cell) const
+{
+    auto mark = std::upper_bound(FMarks.begin(), FMarks.end(), cell,
+                                 [](std::size_t c, const TPlace& m) { return c < m.cell; });
+    TPlace at = *(mark - 1);
+    while (at.byte < line.size()) {
+        const std::size_t n = CharBytes(line.substr(at.byte), FUtf8);
+        const std::size_t next = CellAfter(line.substr(at.byte, n), at.cell);
+        if (next > cell) return at;
+        at = {at.byte + n, next};
+    }
+    return at;
+}
+
+std::size_t TLineCells::CellOf(std::string_view line, std::size_t byte) const
+{
+    auto mark = std::upper_bound(FMarks.begin(), FMarks.end(), byte,
+                                 [](std::size_t b, const TPlace& m) { return b < m.byte; });
+    TPlace at = *(mark - 1);
+    while (at.byte < line.size()) {
+        const std::size_t n = CharBytes(line.substr(at.byte), FUtf8);
+        if (at.byte + n > byte) return at.cell;
+        at = {at.byte + n, CellAfter(line.substr(at.byte, n), at.cell)};
+    }
+    return at.cell;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The run log's fixed grid: where each byte of a line is drawn. A valid UTF-8 character
+// takes one cell, any other byte one cell of its own, and a tab moves on to the next
+// multiple of kTabCells. A line may be megabytes long; its cells are found from checkpoints
+// instead of a scan from the line's start, and a line that grows is scanned only where new.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::size_t kTabCells = 8;
+
+// Bytes of the character that starts text: with utf8, 1 to 4 (1 for a byte that starts no
+// valid character, also for a character whose remaining bytes are not there yet); without
+// (a single-byte code page), always 1.
+std::size_t CharBytes(std::string_view text, bool utf8 = true);
+
+// The cell after a character of the given bytes that starts at cell.
+inline std::size_t CellAfter(std::string_view character, std::size_t cell)
+{
+    return character.size() == 1 && character[0] == '\t' ? (cell / kTabCells + 1) * kTabCells : cell + 1;
+}
+
+class TLineCells {
+public:
+    explicit TLineCells(bool utf8 = true) : FUtf8(utf8) {}
+
+    // The line's bytes as far as they are known (a line only ever grows at its end).
+    void Extend(std::string_view line);
+    // Cells of the whole line given to the latest Extend.
+    std::size_t Cells() const { return FCells; }
+    // The first character that ends after cell: its byte offset and its first cell. The line's
+    // length and FCells when cell is at or beyond the end.
+    struct TPlace {
+        std::size_t byte;
+        std::size_t cell;
+    };
+    TPlace AtCell(std::string_view line, std::size_t cell) const;
+    // The first cell of the character that holds byte (its end for byte >= the line's length).
+    std::size_t CellOf(std::string_view line, std::size_t byte) const;
+
+    static constexpr std::size_t kCheckpointBytes = 4096;
+
+private:
+    // Character starts whose bytes before them can no longer change: all earlier characters
+    // were complete when they were placed.
+    bool FUtf8;
+    std::vector<TPlace> FMarks {{0, 0}};
+    std::size_t FCells = 0;
+};
+
+// The cells of a short line, scanned from its start.
+std::size_t LineCells(std::string_view line, bool utf8 = true);

@@ -1,0 +1,42 @@
+#pragma once
+// The pause between two passes of the Run command's polling: a nested event loop, so the
+// window keeps answering the user, that ends as soon as the child writes, the child ends,
+// Stop is triggered, or a fallback interval has passed (so the caller always looks again).
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QSocketNotifier;
+
+class TRunWaiter : public QObject {
+public:
+    // outputFd: readable when output waits; endFd: readable once the child has ended (-1:
+    // none, then a short timer stands in for it). Neither descriptor is owned.
+    TRunWaiter(int outputFd, int endFd, QAction* stop);
+    ~TRunWaiter() override;
+
+    // Runs the event loop until a wake-up. Returns at once after Detach().
+    void Wait();
+    // Lets go of the descriptors (before the runner closes them) and ends a running Wait()
+    // as soon as control comes back to it.
+    void Detach();
+
+    static constexpr int kFallbackMs = 100;
+    static constexpr int kEndPollMs = 10;
+
+private:
+    void Wake();
+    void Arm(bool on);
+
+    QEventLoop FLoop;
+    std::unique_ptr<QSocketNotifier> FOutput;
+    std::unique_ptr<QSocketNotifier> FEnd;
+    QTimer FFallback;
+    QTimer FEndPoll; // only when there is no end descriptor
+    QMetaObject::Connection FStop;
+    bool FWaiting = false;
+    bool FDetached = false;
+};

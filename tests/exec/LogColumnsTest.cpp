@@ -1,0 +1,90 @@
+// The run log's grid: cells of UTF-8 characters, stray bytes and tabs, and the checkpoints
+// of long lines that grow in pieces of any size.
+#include "exec/LogColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(LogColumns, CharacterLengths)
+{
+    struct TCase {
+        const char* name;
+        std::string text;
+        size_t bytes;
+    } cases[] = {
+        {"ascii", "a", 1},
+        {"two bytes", "\xC3\xA9", 2},
+        {"three bytes", "\xE2\x82\xAC", 3},
+        {"four bytes", "\xF0\x9F\x98\x80", 4},
+        {"stray continuation", "\x80", 1},
+        {"overlong lead", "\xC0\xAF", 1},
+        {"surrogate", "\xED\xA0\x80", 1},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 1},
+        {"cut short", "\xE2\x82", 1},
+        {"lead then ascii", "\xC3" "a", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CharBytes(c.text), c.bytes);
+        EXPECT_EQ(CharBytes(c.text, false), 1u);
+    }
+}
+
+TEST(LogColumns, CellsOfShortLines)
+{
+    EXPECT_EQ(LineCells(""), 0u);
+    EXPECT_EQ(LineCells("abc"), 3u);
+    EXPECT_EQ(LineCells("\xC3\xA9t\xC3\xA9"), 3u);
+    EXPECT_EQ(LineCells("\x80\x81"), 2u);
+    EXPECT_EQ(LineCells("\tx"), 9u);
+    EXPECT_EQ(LineCells("abc\tx"), 9u);
+    EXPECT_EQ(LineCells("12345678\tx"), 17u);
+    EXPECT_EQ(LineCells("\xC3\xA9t\xC3\xA9", false), 5u);
+}
+
+// A long line of mixed characters, fed in pieces of several sizes (cutting characters in
+// two): the checkpoints must give the same places as a scan from the start.
+TEST(LogColumns, GrowingLongLinesAgreeWithAScanFromTheStart)
+{
+    std::string line;
+    const char* pieces[] = {"abc", "\t", "\xE2\x82\xAC", "\xC3\xA9", "\x80", "xyz\t", "\xF0\x9F\x98\x80"};
+    for (int i = 0; line.size() < 3 * TLineCells::kCheckpointBytes + 100; ++i) line += pieces[i % 7];
+
+    // The reference: every character's byte and first cell, from the start.
+    std::vector<TLineCells::TPlace> starts;
+    size_t cell = 0;
+    for (size_t at = 0; at < line.size();) {
+        starts.push_back({at, cell});
+        const size_t n = CharBytes(std::string_view(line).substr(at));
+        cell = CellAfter(std::string_view(line).substr(at, n), cell);
+        at += n;
+    }
+    const size_t total = cell;
+
+    for (const size_t piece : {size_t{1}, size_t{3}, size_t{1000}, line.size()}) {
+        SCOPED_TRACE(piece);
+        TLineCells cells;
+        for (size_t known = piece; known < line.size(); known += piece)
+            cells.Extend(std::string_view(line).substr(0, known));
+        cells.Extend(line);
+        EXPECT_EQ(cells.Cells(), total);
+        for (size_t i = 0; i < starts.size(); i += 7) {
+            const auto [byte, first] = starts[i];
+            EXPECT_EQ(cells.CellOf(line, byte), first) << byte;
+            const auto place = cells.AtCell(line, first);
+            EXPECT_EQ(place.byte, byte) << first;
+            EXPECT_EQ(place.cell, first);
+        }
+        // A cell inside a tab belongs to the tab; cells past the end give the end.
+        const auto tab = std::string_view(line).find('\t');
+        const auto place = cells.AtCell(line, cells.CellOf(line, tab) + 2);
+        EXPECT_EQ(place.byte, tab);
+        EXPECT_EQ(cells.AtCell(line, total + 5).byte, line.size());
+        EXPECT_EQ(cells.CellOf(line, line.size()), total);
+    }
+}
+
+} // namespace

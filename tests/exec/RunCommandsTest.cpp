@@ -1,0 +1,540 @@
+// The Run and Stop commands end to end: the real window offscreen, the real java with the
+// stand-in engine (or a small system program where no engine is needed), real files in a
+// folder of the test and the temporary copies in a temporary folder of the test.
+#include "exec/RunFixture.h"
+
+#include "exec/CommandLine.h"
+#include "exec/ProxyProperties.h"
+#include "util/FileSystem.h"
+
+#include <fcntl.h>
+#include <regex>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace runtest;
+using namespace std::string_literals;
+
+const std::string kPropertiesOff =
+    "#\r\n# webl.properties\r\n#\r\n\r\n"
+    "http.proxySet=False\r\nhttp.proxyHost=\r\nhttp.proxyPort=\r\nhttp.nonProxyHosts=\r\n\r\n"
+    "ftpProxySet=False\r\nftpProxyHost=\r\nftpProxyPort=\r\nftpNonProxyHosts=\r\n \r\n";
+
+class RunCommand : public RunFixture {
+protected:
+    void ClearProxyFields()
+    {
+        window->cbHTTPProxy->setChecked(false);
+        window->cbFTPProxy->setChecked(false);
+        for (QLineEdit* e : {window->edHTTPHost, window->edHTTPPort, window->edHTTPNonProxyHosts, window->edFTPHost,
+                             window->edFTPPort, window->edFTPNonProxyHosts})
+            e->clear();
+    }
+    void SetSwitches(bool debug, bool log, const std::string& logFile, bool perf, const std::string& params)
+    {
+        window->cbDebug->setChecked(debug);
+        window->cbLog->setChecked(log);
+        window->edLogFileName->SetText(QString::fromStdString(logFile));
+        window->cbPerfCount->setChecked(perf);
+        window->edParams->setText(QString::fromStdString(params));
+    }
+    // A document whose first line is ignored by the engine, so that typing there is harmless.
+    std::string OpenBlockingScript(const std::string& before = "")
+    {
+        return OpenScript("// comment\r\n" + before + "#!out started\r\n#!stdin\r\n#!out never\r\n");
+    }
+    void Edit()
+    {
+        window->edCode->SetCaretXY(1, 1);
+        Type("x");
+    }
+};
+
+TEST_F(RunCommand, TheEngineReceivesTheSwitchesInOrderTheCopyAndTheParameters)
+{
+    ClearProxyFields();
+    struct TCase {
+        const char* name;
+        bool debug, log, perf;
+        std::string logFile, params;
+        std::vector<std::string> switches, params_;
+    } cases[] = {
+        {"nothing on, no parameters", false, false, false, "", "", {}, {}},
+        {"all three switches", true, true, true, "run.log", "one two", {"-D", "-L", "run.log", "-C"}, {"one", "two"}},
+        {"log only", false, true, false, "x.log", "p", {"-L", "x.log"}, {"p"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string report = dir.File("report.txt");
+        std::filesystem::remove(report);
+        OpenScript("#!report " + report + "\r\n");
+        SetSwitches(c.debug, c.log, c.logFile, c.perf, c.params);
+        Run();
+        ASSERT_TRUE(FileExists(report)) << Log();
+        const TReport r = ReadReport(report);
+        std::vector<std::string> expected = c.switches;
+        expected.push_back(window->TempSource());
+        expected.insert(expected.end(), c.params_.begin(), c.params_.end());
+        EXPECT_EQ(r.args, expected);
+        // The whole line: the switches after " WebL ", the copy, one blank, the parameters as typed.
+        std::string line = QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp " + jarFolder + "WebL.jar WebL ";
+        if (c.debug) line += "-D ";
+        if (c.log) line += "-L " + c.logFile + " ";
+        if (c.perf) line += "-C ";
+        line += window->TempSource() + " " + c.params;
+        EXPECT_EQ(window->LastCommandLine(), line);
+        // The engine found the properties file next to the jar.
+        EXPECT_EQ(r.fields.at("properties"), Hex(kPropertiesOff));
+        EXPECT_TRUE(Log().ends_with("Running...\nDone.\n")) << Log();
+    }
+}
+
+TEST_F(RunCommand, BlanksQuotesAndShellCharactersArePassedAsText)
+{
+    // The jar folder, the temporary folder and the log file name hold characters that a shell
+    // would act on; the parameters group by double quotes as the Windows rules say.
+    const std::string odd = " $HOME;`id`*";
+    const std::string jar = dir.File("en gine" + odd) + "/";
+    std::filesystem::create_directories(jar);
+    std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, jar + "WebL.jar");
+    tmpFolder = dir.File("t mp" + odd) + "/";
+    std::filesystem::create_directories(tmpFolder);
+    SetTmp(tmpFolder);
+    UseEngine(jar);
+    const std::string report = dir.File("report.txt");
+    OpenScript("#!report " + report + "\r\n");
+    SetSwitches(false, true, "l$og;`x`*.txt", false, R"("a b" $HOME;x `id` * 'q' "")");
+    Run();
+    ASSERT_TRUE(FileExists(report)) << Log();
+    const TReport r = ReadReport(report);
+    EXPECT_EQ(r.args, (std::vector<std::string>{"-L", "l$og;`x`*.txt", window->TempSource(), "a b", "$HOME;x", "`id`",
+                                                "*", "'q'", ""}));
+    EXPECT_TRUE(window->TempSource().starts_with(tmpFolder));
+    EXPECT_NE(window->LastCommandLine().find('"' + jar + "WebL.jar\""), std::string::npos); // quoted: it has a blank
+    EXPECT_NE(window->LastCommandLine().find('"' + window->TempSource() + '"'), std::string::npos);
+    EXPECT_EQ(r.fields.at("script"), Hex(window->edCode->FileBytes()));
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)
+{
+    const std::string report = dir.File("report.txt");
+    // Mixed line ends in the file; the copy has every line followed by CR LF.
+    OpenScript("// first\n#!report " + report + "\nsecond line\rthird line\r\n#!out reported\n#!stdin");
+    Edit(); // the copy is the editor's text, not the file's
+    std::string copy;
+    struct stat info {};
+    Then([&] { return LogHas("reported"); }, [&] {
+        copy = window->TempSource();
+        EXPECT_EQ(::stat(copy.c_str(), &info), 0);
+        EXPECT_EQ(ReadBytes(copy), window->edCode->FileBytes());
+        EXPECT_EQ(TempFiles(), std::vector<std::string>{copy});
+        window->StopProg->trigger();
+    });
+    Run();
+    EXPECT_EQ(window->edCode->FileBytes(),
+              "x// first\r\n#!report " + report + "\r\nsecond line\r\nthird line\r\n#!out reported\r\n#!stdin\r\n");
+    EXPECT_EQ(ReadReport(report).fields.at("script"), Hex(window->edCode->FileBytes()));
+    EXPECT_TRUE(copy.starts_with(tmpFolder)) << copy;
+    EXPECT_TRUE(std::regex_match(copy.substr(tmpFolder.size()), std::regex("~wl[0-9A-F]{5,8}\\.webl"))) << copy;
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_FALSE(FileExists(copy));
+    EXPECT_EQ(window->TempSource(), copy); // still names it
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(RunCommand, PropertiesFileFromTheConfigurationPage)
+{
+    ClearProxyFields();
+    window->WritePropertiesFile();
+    EXPECT_EQ(ReadBytes(jarFolder + "webl.properties"), kPropertiesOff);
+
+    // A value holding a placeholder replaced later is replaced again; one already replaced stays.
+    window->cbHTTPProxy->setChecked(true);
+    window->edHTTPHost->setText("%proxyPort%");
+    window->edHTTPPort->setText("8080");
+    window->edHTTPNonProxyHosts->setText("localhost|*.lan");
+    window->edFTPHost->setText("%proxySet%");
+    window->edFTPPort->setText("21");
+    window->WritePropertiesFile();
+    EXPECT_EQ(ReadBytes(jarFolder + "webl.properties"),
+              "#\r\n# webl.properties\r\n#\r\n\r\n"
+              "http.proxySet=True\r\nhttp.proxyHost=8080\r\nhttp.proxyPort=8080\r\nhttp.nonProxyHosts=localhost|*.lan\r\n\r\n"
+              "ftpProxySet=False\r\nftpProxyHost=%proxySet%\r\nftpProxyPort=21\r\nftpNonProxyHosts=\r\n \r\n");
+
+    // The whole setting is the folder: without a trailing separator the file still goes inside.
+    window->edWeblPath->SetText(QString::fromStdString(jarFolder.substr(0, jarFolder.size() - 1)));
+    std::filesystem::remove(jarFolder + "webl.properties");
+    window->WritePropertiesFile();
+    EXPECT_TRUE(FileExists(jarFolder + "webl.properties"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(RunCommand, StdoutAndStderrInterleaveInTheLogAndRunsFollowEachOther)
+{
+    OpenScript("#!out one\r\n#!err two\r\n#!out three\r\n#!err four\r\n#!nonl five");
+    window->Pages->setCurrentWidget(window->tsParams);
+    Run();
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    const std::string first = "Running...\none\ntwo\nthree\nfour\nfive\nDone.\n";
+    EXPECT_EQ(Log(), first);
+    // Kind of each line by the style of its first character.
+    std::string kinds;
+    for (const long start : {0L, 11L, 15L, 19L, 25L, 30L, 35L}) kinds += "ose"[window->memoRun->StyleAt(start)];
+    EXPECT_EQ(kinds, "sooooos");
+
+    // A second run (a system program this time) begins after the first run's "Done.".
+    UseProgram("/bin/echo");
+    Edit();
+    Run();
+    EXPECT_EQ(Log(), first + "Running...\n" + jarFolder + "WebL.jar WebL " + window->TempSource() + "\nDone.\n");
+    EXPECT_EQ(States(), kAfterNormalEnd);
+}
+
+TEST_F(RunCommand, StopEndsABlockedScriptAndItsGrandchild)
+{
+    OpenBlockingScript("#!grandchild\r\n");
+    long child = 0, grandchild = 0;
+    Then([&] { return LogHas("started\n"); }, [&] {
+        EXPECT_EQ(States(), kDuringRun);
+        EXPECT_TRUE(RunnerIsOpen());
+        EXPECT_TRUE(FileExists(window->TempSource()));
+        child = static_cast<long>(window->ProcessHandle());
+        grandchild = std::stol(Log().substr(Log().find("grandchild ") + 11));
+        window->StopProg->trigger();
+    });
+    Run();
+    EXPECT_EQ(Log(), "Running...\ngrandchild " + std::to_string(grandchild) + "\nstarted\nDone.\n");
+    EXPECT_EQ(States(), kAfterNormalEnd);
+    EXPECT_FALSE(RunnerIsOpen());
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(child) && ProcessGone(grandchild); }));
+    EXPECT_TRUE(TempFiles().empty());
+    // Stop after the end touches nothing.
+    window->StopProg->setEnabled(true);
+    window->StopProg->trigger();
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(RunCommand, RestartPromptNoLeavesTheRunAndYesReplacesIt)
+{
+    OpenBlockingScript();
+    long first = 0;
+    std::string firstCopy;
+    Then([&] { return LogHas("started"); }, [&] {
+        first = static_cast<long>(window->ProcessHandle());
+        firstCopy = window->TempSource();
+        Edit(); // an edit enables Run during a run
+        EXPECT_TRUE(window->RunProg->isEnabled());
+        dialogs.messageAnswers.push_back(TMsgResult::No);
+        window->RunProg->trigger();
+    });
+    Then([&] { return dialogs.boxes.size() == 1; }, [&] {
+        EXPECT_EQ(window->ProcessHandle(), first);
+        EXPECT_TRUE(window->Running());
+        EXPECT_FALSE(ProcessGone(first));
+        EXPECT_TRUE(FileExists(firstCopy));
+        EXPECT_EQ(Log(), "Running...\nstarted\n");
+        dialogs.messageAnswers.push_back(TMsgResult::Yes);
+        window->RunProg->trigger(); // the new run goes on inside this action
+    });
+    Then([&] { return Count(Log(), "started") == 2; }, [&] {
+        EXPECT_NE(window->ProcessHandle(), first);
+        EXPECT_TRUE(ProcessGone(first));
+        EXPECT_FALSE(FileExists(firstCopy));
+        EXPECT_NE(window->TempSource(), firstCopy);
+        EXPECT_EQ(States(), kDuringRun);
+        window->StopProg->trigger();
+    });
+    Run();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    for (const auto& box : dialogs.boxes) {
+        EXPECT_EQ(box.text, "Application already running.\rDo you want to restart it ?");
+        EXPECT_EQ(box.caption, "Already running");
+        EXPECT_EQ(box.buttons, TMsgButtons::YesNo);
+        EXPECT_EQ(box.icon, TMsgIcon::None);
+    }
+    // One "Done." per run: the earlier run ended at the restart, and its invocation added nothing.
+    EXPECT_EQ(Log(), "Running...\nstarted\nDone.\nRunning...\nstarted\nDone.\n");
+    EXPECT_EQ(States(), kAfterNormalEnd);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(RunnerIsOpen());
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(RunCommand, AMissingJarGivesOneRedLineAndNothingElse)
+{
+    ClearProxyFields();
+    OpenScript("#!out hi\r\n");
+    const std::string empty = dir.File("empty") + "/";
+    std::filesystem::create_directories(empty);
+    struct TCase {
+        const char* name;
+        std::string setting, checked, propertiesFolder;
+    } cases[] = {
+        {"folder without the jar", empty, empty + "WebL.jar", empty},
+        {"missing folder", dir.File("missing") + "/", dir.File("missing") + "/WebL.jar", dir.File("missing") + "/"},
+        {"empty setting", "", "/WebL.jar", ""},
+        // The check takes the folder part only; the properties would go inside the folder.
+        {"no trailing separator", dir.File("engine"), dir.File("WebL.jar"), jarFolder},
+    };
+    const TRunStates before = States();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->edWeblPath->SetText(QString::fromStdString(c.setting));
+        window->Pages->setCurrentWidget(window->tsCode);
+        const std::string log = Log();
+        window->RunProg->trigger();
+        const std::string line = MissingJarMessage(c.checked);
+        EXPECT_EQ(line, "Quillrun: Cannot find WebL.jar file. Path \"" + c.checked + "\" is incorrect.");
+        EXPECT_EQ(Log(), log + line + "\n");
+        EXPECT_EQ(window->memoRun->StyleAt(static_cast<long>(log.size())), TRunLog::StyleError);
+        EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+        if (!c.propertiesFolder.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(c.propertiesFolder + "webl.properties"));
+        }
+        EXPECT_FALSE(RunnerIsOpen());
+        EXPECT_EQ(States(), before);
+        EXPECT_TRUE(TempFiles().empty());
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(RunCommand, AFailedStartShowsTheSystemsTextAndLeavesNothingRunning)
+{
+    OpenScript("#!out hi\r\n");
+    struct TCase {
+        const char* name;
+        std::string javaCommand, systemText;
+    } cases[] = {
+        {"no such program", "/no/such/java -cp", "No such file or directory"},
+        {"no program named at all: the jar comes first", "", "Permission denied"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.errors.clear();
+        UseProgram(c.javaCommand);
+        Edit();
+        const std::string log = Log();
+        window->RunProg->trigger();
+        EXPECT_EQ(dialogs.errors, std::vector<QString>{QString::fromStdString(
+                                      "Error : \"" + c.systemText + "\" creating re-directed process")});
+        EXPECT_EQ(States(), kAfterFailedStart);
+        EXPECT_EQ(Log(), log + "Running...\n");
+        EXPECT_FALSE(RunnerIsOpen());
+        EXPECT_TRUE(TempFiles().empty()) << "the copy of a run that never started is deleted";
+        // Stop has no child to act on.
+        window->StopProg->trigger();
+        EXPECT_EQ(States(), kAfterFailedStart);
+        EXPECT_EQ(dialogs.errors.size(), 1u);
+    }
+    // The next run starts normally.
+    UseProgram("/bin/true");
+    Edit();
+    Run();
+    EXPECT_TRUE(Log().ends_with("Running...\nDone.\n"));
+    EXPECT_EQ(States(), kAfterNormalEnd);
+}
+
+TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
+{
+    OpenScript("#!out hi\r\n");
+    UseProgram("/bin/echo");
+    // A descriptor limit that leaves one number free: files are still written one at a time,
+    // but a pipe needs two.
+    std::set<int> open;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec).string().ends_with("/fd")) continue; // the listing's own
+        open.insert(std::stoi(entry.path().filename().string()));
+    }
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit tight = old;
+    for (tight.rlim_cur = 3;; ++tight.rlim_cur) {
+        const auto below = std::count_if(open.begin(), open.end(), [&](int fd) { return static_cast<rlim_t>(fd) < tight.rlim_cur; });
+        if (tight.rlim_cur - static_cast<rlim_t>(below) == 1) break;
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    window->RunProg->trigger();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Pipe unavailable/in use"});
+    EXPECT_EQ(window->ProcessHandle(), INVALID_PROCESS_HANDLE);
+    EXPECT_EQ(States(), kAfterFailedStart);
+    EXPECT_TRUE(Log().ends_with("Running...\n"));
+    EXPECT_FALSE(RunnerIsOpen());
+    EXPECT_TRUE(TempFiles().empty());
+    window->StopProg->trigger(); // nothing to stop, and no handle to act on
+    EXPECT_EQ(States(), kAfterFailedStart);
+}
+
+TEST_F(RunCommand, AnUnwritableTemporaryFolderStopsTheRunBeforeAnythingStarts)
+{
+    OpenScript("#!out hi\r\n");
+    UseProgram("/bin/echo");
+    const std::string missing = dir.File("no-such-tmp") + "/";
+    SetTmp(missing);
+    window->Pages->setCurrentWidget(window->tsCode);
+    const TRunStates before = States();
+    window->RunProg->trigger();
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{QString::fromStdString("Cannot create a temporary file in " + missing)});
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(States(), before);
+    EXPECT_FALSE(RunnerIsOpen());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+}
+
+TEST_F(RunCommand, AnUnwritablePropertiesFileShowsADialogAndTheRunGoesOn)
+{
+    std::filesystem::create_directory(jarFolder + "webl.properties"); // a folder where the file should go
+    OpenScript("#!out hi\r\n");
+    UseProgram("/bin/echo");
+    Run();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, QString::fromStdString("Error saving text to " + jarFolder + "webl.properties"));
+    EXPECT_EQ(dialogs.boxes[0].caption, "Error");
+    EXPECT_EQ(dialogs.boxes[0].buttons, TMsgButtons::Ok);
+    EXPECT_EQ(dialogs.boxes[0].icon, TMsgIcon::Error);
+    EXPECT_TRUE(Log().starts_with("Running...\n")) << Log();
+    EXPECT_TRUE(Log().ends_with("Done.\n")) << Log();
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(RunCommand, SaveOnRun)
+{
+    window->cbSaveOnRun->setChecked(true);
+    UseProgram("/bin/echo");
+
+    // An unnamed, edited document goes to Save As; cancelling it ends the command silently.
+    Type("#!out hi");
+    EXPECT_FALSE(window->SaveFile->isEnabled());
+    window->RunProg->trigger();
+    EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(std::filesystem::exists(jarFolder + "webl.properties"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    // A named document is saved at every run, also without edits (with its backup).
+    window->cbBackup->setChecked(true);
+    dialogs.messageAnswers.push_back(TMsgResult::No); // the typed text is dropped
+    const std::string path = OpenScript("#!out hi\n");
+    Run();
+    EXPECT_EQ(ReadBytes(path), "#!out hi\r\n");
+    EXPECT_EQ(ReadBytes(BackupPathFor(path)), "#!out hi\n");
+    EXPECT_TRUE(Log().ends_with("Done.\n"));
+
+    // A save that fails shows its own error and nothing more.
+    Edit();
+    ::chmod(path.c_str(), 0444);
+    const std::string log = Log();
+    window->RunProg->trigger();
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{QString::fromStdString("Cannot create file " + path)});
+    EXPECT_EQ(Log(), log);
+    EXPECT_FALSE(RunnerIsOpen());
+}
+
+TEST_F(RunCommand, ATenMegabyteLineWithoutABreakArrivesWhole)
+{
+    constexpr size_t kBytes = 10u << 20;
+    OpenScript("#!bytes " + std::to_string(kBytes) + "\r\n");
+    Run();
+    const std::string log = Log();
+    ASSERT_EQ(log.size(), "Running...\n"s.size() + kBytes + "\nDone.\n"s.size());
+    std::string expected(kBytes, '\0');
+    for (size_t i = 0; i < kBytes; ++i) expected[i] = static_cast<char>('a' + i % 26);
+    EXPECT_TRUE(log.compare(11, kBytes, expected) == 0);
+    EXPECT_EQ(window->memoRun->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 4); // the last one empty
+}
+
+TEST_F(RunCommand, BinaryOutputStopsAtTheNulOfItsRead)
+{
+    OpenScript("#!nonl before\r\n#!binary\r\n#!exit 3\r\n");
+    Run();
+    const std::string log = Log();
+    EXPECT_TRUE(log.starts_with("Running...\nbefore")) << log;
+    EXPECT_TRUE(log.ends_with("\nDone.\n")) << log;
+    // The NUL and the bytes 128..255 written with it are one read: none of them is shown.
+    EXPECT_EQ(log.find('\0'), std::string::npos);
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }));
+}
+
+TEST_F(RunCommand, AReadErrorCleansUpAndThenShowsTheError)
+{
+    OpenBlockingScript();
+    long child = 0;
+    const std::string junk = dir.File("junk");
+    WriteBytes(junk, "bytes that can be counted but not read");
+    Then([&] { return LogHas("started"); }, [&] {
+        child = static_cast<long>(window->ProcessHandle());
+        // The pipe's descriptor now names a file open for writing only: its reads fail.
+        const int fd = ::open(junk.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::dup2(fd, RunnerOutputFd());
+        ::close(fd);
+    });
+    Run();
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Error 9 reading from pipe"});
+    EXPECT_EQ(States(), kAfterPollingError);
+    EXPECT_EQ(Log(), "Running...\nstarted\n");
+    EXPECT_FALSE(RunnerIsOpen());
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(child); }));
+    EXPECT_TRUE(TempFiles().empty());
+    // Stop is still enabled; it has no child to act on.
+    window->StopProg->trigger();
+    EXPECT_EQ(States(), kAfterPollingError);
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+}
+
+TEST_F(RunCommand, ACloseDuringARunIsConfirmedAtOnceAndTakesEffectAtTheEnd)
+{
+    OpenBlockingScript();
+    Edit(); // unsaved: the close asks
+    Then([&] { return LogHas("started"); }, [&] {
+        dialogs.messageAnswers.push_back(TMsgResult::No); // do not save
+        window->close();
+    });
+    Then([&] { return dialogs.boxes.size() == 1; }, [&] {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->Running());
+        window->StopProg->trigger();
+    });
+    Run();
+    ASSERT_EQ(dialogs.boxes.size(), 1u); // asked once, at the request
+    EXPECT_EQ(dialogs.boxes[0].caption, "Save confirmation");
+    EXPECT_TRUE(Log().ends_with("Done.\n"));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(RunCommand, FiveHundredRunsLeaveNothingBehind)
+{
+    OpenScript("#!out hi\r\n");
+    UseProgram("/bin/echo");
+    Run(); // the first run opens what stays open (e.g. the pid descriptor support)
+    const size_t descriptors = OpenDescriptors();
+    for (int i = 1; i < 500; ++i) {
+        window->RunProg->trigger();
+        if (!window->RunProg->isEnabled()) {
+            ADD_FAILURE() << "run " << i << " did not end normally: " << Log().substr(Log().size() - 200);
+            break;
+        }
+    }
+    EXPECT_EQ(Count(Log(), "Done."), 500u);
+    EXPECT_TRUE(Log().ends_with(window->TempSource() + "\nDone.\n"));
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // no child left, not even unreaped
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+} // namespace
