@@ -149,5 +149,13 @@ int main(int argc, char** argv)
         {"lines of 73 bytes", "sh -c \"" + lines + "\" sh", lines + " | cat > /dev/null", bytes},
     };
     for (const TVariant& v : variants) RunVariant(v, dir, jarFolder, script);
+
+    // What the log's text costs the system before anything is copied: the first touch of
+    // fresh memory (the text grows by doubling, and each step is new memory).
+    const auto start = Clock::now();
+    std::vector<char> fresh(64u << 20);
+    const double touchMs = Seconds(Clock::now() - start) * 1000;
+    std::printf("first touch of 64 MB of fresh memory: %.0f ms (%.1f ms per MB)%s\n", touchMs, touchMs / 64,
+                fresh[fresh.size() / 2] == 0 ? "" : "?");
     return 0;
 }
