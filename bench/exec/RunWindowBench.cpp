@@ -37,6 +37,7 @@ struct TVariant {
     std::string javaCommand; // the "JAVA engine CMD line"
     std::string anchor;      // a shell command writing the same bytes into a pipe to cat
     long long bytes;         // what the log must gain
+    bool autoscroll = false; // the log follows the output
 };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -76,6 +77,7 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
     window.edJRE->SetText(QString::fromStdString(v.javaCommand));
     window.edWeblPath->SetText(QString::fromStdString(jarFolder));
     window.OpenDocument(script);
+    if (v.autoscroll) window.acToggleAutoScrollExecute();
 
     // The probe: a 10 ms timer whose lateness is the event loop's delay.
     std::vector<double> lateMs;
@@ -147,6 +149,9 @@ int main(int argc, char** argv)
         {"engine, one long line", java + " -cp",
          java + " -cp '" + jarFolder + "WebL.jar' WebL '" + script + "' | cat > /dev/null", bytes},
         {"lines of 73 bytes", "sh -c \"" + lines + "\" sh", lines + " | cat > /dev/null", bytes},
+        {"long line, autoscroll", java + " -cp",
+         java + " -cp '" + jarFolder + "WebL.jar' WebL '" + script + "' | cat > /dev/null", bytes, true},
+        {"lines, autoscroll", "sh -c \"" + lines + "\" sh", lines + " | cat > /dev/null", bytes, true},
     };
     for (const TVariant& v : variants) RunVariant(v, dir, jarFolder, script);
 
