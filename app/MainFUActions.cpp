@@ -13,7 +13,7 @@
 
 namespace {
 
-struct TActionSpec {
+struct TActionRow {
     QAction* TfmQuillrunMain::*field;
     const char* name;
     const char* category;
@@ -37,7 +37,7 @@ void TfmQuillrunMain::BuildActions()
     InactiveImages = MakeInactiveImages(ActiveImages);
 
     // In list order: Run and Stop are the first two.
-    const TActionSpec specs[] = {
+    const TActionRow rows[] = {
         {&TfmQuillrunMain::RunProg, "RunProg", "Tools", "&Run", "Run", QKeySequence(Qt::Key_F9), false, 0},
         {&TfmQuillrunMain::StopProg, "StopProg", "Tools", "&Stop", "Stop", QKeySequence(Qt::CTRL | Qt::Key_F2), false, 1},
         {&TfmQuillrunMain::LoadFile, "LoadFile", "Files", "Open...", "Load WebL source", {}, true, 2},
@@ -57,19 +57,19 @@ void TfmQuillrunMain::BuildActions()
         {&TfmQuillrunMain::acToggleAutoScroll, "acToggleAutoScroll", "Tools", "Autoscroll",
          "Toggle autoscroll on/off", {}, true, 9},
     };
-    for (const TActionSpec& spec : specs) {
-        auto* action = new QAction(QString::fromLatin1(spec.caption), this);
-        action->setObjectName(QLatin1String(spec.name));
-        action->setProperty("category", QString::fromLatin1(spec.category));
-        action->setProperty("imageIndex", spec.imageIndex);
-        action->setProperty("hint", QString::fromLatin1(spec.hint));
-        if (*spec.hint) action->setToolTip(QString::fromLatin1(spec.hint));
-        action->setShortcut(spec.shortcut);
+    for (const TActionRow& row : rows) {
+        auto* action = new QAction(QString::fromLatin1(row.caption), this);
+        action->setObjectName(QLatin1String(row.name));
+        action->setProperty("category", QString::fromLatin1(row.category));
+        action->setProperty("imageIndex", row.imageIndex);
+        action->setProperty("hint", QString::fromLatin1(row.hint));
+        if (*row.hint) action->setToolTip(QString::fromLatin1(row.hint));
+        action->setShortcut(row.shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        action->setEnabled(spec.enabled);
-        if (spec.imageIndex >= 0) action->setIcon(ActiveImages[static_cast<size_t>(spec.imageIndex)]);
+        action->setEnabled(row.enabled);
+        if (row.imageIndex >= 0) action->setIcon(ActiveImages[static_cast<size_t>(row.imageIndex)]);
         addAction(action); // shortcuts work wherever the focus is in the window
-        this->*spec.field = action;
+        this->*row.field = action;
         ActionList.push_back(action);
     }
     acToggleAutoScroll->setCheckable(true);
