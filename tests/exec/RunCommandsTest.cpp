@@ -7,6 +7,8 @@
 #include "exec/ProxyProperties.h"
 #include "util/FileSystem.h"
 
+#include "util/Errors.h"
+
 #include <fcntl.h>
 #include <regex>
 #include <set>
@@ -362,6 +364,25 @@ TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
         const auto below = std::count_if(open.begin(), open.end(), [&](int fd) { return static_cast<rlim_t>(fd) < tight.rlim_cur; });
         if (tight.rlim_cur - static_cast<rlim_t>(below) == 1) break;
     }
+    // The sanitizers' first type check of the error classes reads a file; let it happen
+    // while descriptors are still free, as it does when other tests ran first.
+    for (int pass = 0; pass < 2; ++pass) {
+        try {
+            throw EQuillrunError("warm-up");
+        } catch (const EQuillrunError& e) {
+            if (pass == 0) EXPECT_STREQ(e.what(), "warm-up");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        try {
+            throw EQuillrunError("warm-up");
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "warm-up");
+        }
+    }
+    static_cast<TDialogProvider&>(dialogs).ShowError(window.get(), QString(), QString());
+    dialogs.errors.clear();
+    dialogs.errorCaptions.clear();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     window->RunProg->trigger();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
