@@ -43,13 +43,7 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
     FormCreate();
 }
 
-TfmQuillrunMain::~TfmQuillrunMain()
-{
-    SaveSettingsOnDestroy();
-    // The editor outlives this part of the window; its focus-out while the widgets are
-    // destroyed must not call back into it.
-    edCode->OnChange = edCode->OnEnter = edCode->OnExit = edCode->OnKeyDown = edCode->OnClick = nullptr;
-}
+TfmQuillrunMain::~TfmQuillrunMain() { SaveSettingsOnDestroy(); }
 
 bool TfmQuillrunMain::Guarded(const std::function<void()>& command)
 {
