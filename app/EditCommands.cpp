@@ -3,6 +3,7 @@
 #include "app/MainFU.h"
 
 #include "app/mwCustomEdit.h"
+#include "exec/RunLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,30 +19,27 @@
 namespace {
 
 // A plain edit box of the window: a single-line box (the folder and file boxes hold one),
-// or a text view such as the run log. The code editor is not one.
+// or the read-only run log. The code editor is not one.
 class TEditBox {
 public:
     static TEditBox For(QWidget* widget)
     {
         TEditBox box;
         box.FLine = qobject_cast<QLineEdit*>(widget);
-        if (!box.FLine) box.FText = qobject_cast<QsciScintilla*>(widget);
+        if (!box.FLine) box.FLog = qobject_cast<TRunLog*>(widget);
         return box;
     }
-    explicit operator bool() const { return FLine || FText; }
-    QString SelectedText() const { return FLine ? FLine->selectedText() : FText->selectedText(); }
-    bool ReadOnly() const { return FLine ? FLine->isReadOnly() : FText->isReadOnly(); }
-    // With an empty selection the text goes in at the caret.
+    explicit operator bool() const { return FLine || FLog; }
+    QString SelectedText() const { return FLine ? FLine->selectedText() : FLog->SelectedText(); }
+    // With an empty selection the text goes in at the caret; the log takes nothing.
     void ReplaceSelection(const QString& text)
     {
-        if (ReadOnly()) return;
-        if (FLine) FLine->insert(text);
-        else FText->replaceSelectedText(text);
+        if (FLine && !FLine->isReadOnly()) FLine->insert(text);
     }
 
 private:
     QLineEdit* FLine = nullptr;
-    QsciScintilla* FText = nullptr;
+    TRunLog* FLog = nullptr;
 };
 
 bool Contains(const QWidget* window, const QWidget* widget)

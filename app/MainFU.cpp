@@ -67,7 +67,6 @@ void TfmQuillrunMain::showEvent(QShowEvent* e)
 
 void TfmQuillrunMain::FormShow()
 {
-    memoRun->setReadOnly(true);
     // The stored keyword list; any error keeps the list the highlighter has, unreported.
     try {
         LoadKeywords();

@@ -1,5 +1,7 @@
 #include "exec/LogColumns.h"
 
+#include "exec/LogText.h"
+
 #include <algorithm>
 
 std::size_t CharBytes(std::string_view text, bool utf8)
@@ -41,43 +43,56 @@ std::size_t LineCells(std::string_view line, bool utf8)
     return cell;
 }
 
-void TLineCells::Extend(std::string_view line)
+TLineBytes::TLineBytes(const TLogText& text, std::size_t start, std::size_t end)
+    : FText(&text), FStart(start), FSize(end > start ? end - start : 0)
+{
+}
+
+std::string_view TLineBytes::CharAt(std::size_t at, bool utf8) const
+{
+    if (at >= FSize) return {};
+    std::string_view from = FText ? FText->Peek(FStart + at) : FBytes.substr(at);
+    from = from.substr(0, FSize - at);
+    return from.substr(0, CharBytes(from, utf8));
+}
+
+void TLineCells::Extend(const TLineBytes& line)
 {
     // From the last checkpoint: what follows it may have changed meaning as bytes arrived.
     TPlace at = FMarks.back();
     while (at.byte < line.size()) {
-        const std::size_t n = CharBytes(line.substr(at.byte), FUtf8);
-        at.cell = CellAfter(line.substr(at.byte, n), at.cell);
-        at.byte += n;
+        const std::string_view character = line.CharAt(at.byte, FUtf8);
+        at.cell = CellAfter(character, at.cell);
+        at.byte += character.size();
         // A character is final once four bytes follow its start.
         if (at.byte - FMarks.back().byte >= kCheckpointBytes && at.byte + 3 <= line.size()) FMarks.push_back(at);
     }
     FCells = at.cell;
 }
 
-TLineCells::TPlace TLineCells::AtCell(std::string_view line, std::size_t cell) const
+TLineCells::TPlace TLineCells::AtCell(const TLineBytes& line, std::size_t cell) const
 {
     auto mark = std::upper_bound(FMarks.begin(), FMarks.end(), cell,
                                  [](std::size_t c, const TPlace& m) { return c < m.cell; });
     TPlace at = *(mark - 1);
     while (at.byte < line.size()) {
-        const std::size_t n = CharBytes(line.substr(at.byte), FUtf8);
-        const std::size_t next = CellAfter(line.substr(at.byte, n), at.cell);
+        const std::string_view character = line.CharAt(at.byte, FUtf8);
+        const std::size_t next = CellAfter(character, at.cell);
         if (next > cell) return at;
-        at = {at.byte + n, next};
+        at = {at.byte + character.size(), next};
     }
     return at;
 }
 
-std::size_t TLineCells::CellOf(std::string_view line, std::size_t byte) const
+std::size_t TLineCells::CellOf(const TLineBytes& line, std::size_t byte) const
 {
     auto mark = std::upper_bound(FMarks.begin(), FMarks.end(), byte,
                                  [](std::size_t b, const TPlace& m) { return b < m.byte; });
     TPlace at = *(mark - 1);
     while (at.byte < line.size()) {
-        const std::size_t n = CharBytes(line.substr(at.byte), FUtf8);
-        if (at.byte + n > byte) return at.cell;
-        at = {at.byte + n, CellAfter(line.substr(at.byte, n), at.cell)};
+        const std::string_view character = line.CharAt(at.byte, FUtf8);
+        if (at.byte + character.size() > byte) return at.cell;
+        at = {at.byte + character.size(), CellAfter(character, at.cell)};
     }
     return at.cell;
 }

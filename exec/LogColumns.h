@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class TLogText;
+
 inline constexpr std::size_t kTabCells = 8;
 
 // Bytes of the character that starts text: with utf8, 1 to 4 (1 for a byte that starts no
@@ -20,12 +22,30 @@ inline std::size_t CellAfter(std::string_view character, std::size_t cell)
     return character.size() == 1 && character[0] == '\t' ? (cell / kTabCells + 1) * kTabCells : cell + 1;
 }
 
+// A line's bytes: one piece of memory, or a stretch of the log's text, which may lie in
+// several pieces.
+class TLineBytes {
+public:
+    TLineBytes(std::string_view bytes) : FBytes(bytes), FSize(bytes.size()) {} // NOLINT: a view converts
+    TLineBytes(const TLogText& text, std::size_t start, std::size_t end);
+
+    std::size_t size() const { return FSize; }
+    // The character that starts at byte at (empty at or beyond the end).
+    std::string_view CharAt(std::size_t at, bool utf8) const;
+
+private:
+    std::string_view FBytes;
+    const TLogText* FText = nullptr;
+    std::size_t FStart = 0;
+    std::size_t FSize;
+};
+
 class TLineCells {
 public:
     explicit TLineCells(bool utf8 = true) : FUtf8(utf8) {}
 
     // The line's bytes as far as they are known (a line only ever grows at its end).
-    void Extend(std::string_view line);
+    void Extend(const TLineBytes& line);
     // Cells of the whole line given to the latest Extend.
     std::size_t Cells() const { return FCells; }
     // The first character that ends after cell: its byte offset and its first cell. The line's
@@ -34,9 +54,9 @@ public:
         std::size_t byte;
         std::size_t cell;
     };
-    TPlace AtCell(std::string_view line, std::size_t cell) const;
+    TPlace AtCell(const TLineBytes& line, std::size_t cell) const;
     // The first cell of the character that holds byte (its end for byte >= the line's length).
-    std::size_t CellOf(std::string_view line, std::size_t byte) const;
+    std::size_t CellOf(const TLineBytes& line, std::size_t byte) const;
 
     static constexpr std::size_t kCheckpointBytes = 4096;
 

@@ -2,7 +2,7 @@
 // restart, write the temporary copy, start the engine and show its output until it ends.
 //
 // The polling. Each pass reads everything that is waiting, 4096 bytes at a time, for at most
-// a small time budget, and appends it to the log in one piece; while output keeps coming the
+// a small time budget, and appends it to the log as it goes; while output keeps coming the
 // pending events are processed between passes, otherwise the run waits in a nested event
 // loop (TRunWaiter) until the child writes, the child ends, Stop is triggered or 100 ms have
 // passed. The loop's only exit is the end of the child. After the end everything left in the
@@ -54,9 +54,10 @@ using Clock = std::chrono::steady_clock;
 
 // The size of one read, as the pipes' own size on Windows.
 constexpr std::size_t kReadSize = 4096;
-// A pass reads for at most this long (or this much) before the window's events are served.
+// A pass reads, and shows what it read, for at most this long before the window's events
+// are served; what it read goes to the log in pieces of about this size.
 constexpr auto kPassBudget = std::chrono::milliseconds(20);
-constexpr std::size_t kPassBytes = 8u << 20;
+constexpr std::size_t kShowBytes = 256u << 10;
 
 // One read's text: the bytes up to the first NUL.
 std::string_view UpToNul(std::string_view chunk)
@@ -66,18 +67,25 @@ std::string_view UpToNul(std::string_view chunk)
     return chunk;
 }
 
-// Reads what is waiting into text (what the log shows of the reads, each cut at its first
-// NUL). Returns true when the budget ran out before the pipe was empty. The caller keeps
-// text from pass to pass, so that its room is not made afresh for every pass.
-bool ReadWaitingOutput(std::string& buffer, std::string& text)
+// Reads what is waiting and shows it (the reads, each cut at its first NUL), until the pipe
+// is empty or the pass's time is up. Returns true when the time ran out first. The caller
+// keeps text from pass to pass, so that its room is not made afresh for every pass.
+template <class TShow>
+bool ReadWaitingOutput(std::string& buffer, std::string& text, TShow&& show)
 {
     text.clear();
     const auto deadline = Clock::now() + kPassBudget;
     for (;;) {
         const std::size_t n = ReadProcessOutput(buffer);
-        if (n == 0) return false;
+        const bool empty = n == 0;
         text += UpToNul(std::string_view(buffer.data(), n));
-        if (Clock::now() >= deadline || text.size() >= kPassBytes) return true;
+        const bool late = Clock::now() >= deadline;
+        if (empty || late || text.size() >= kShowBytes) {
+            show(text);
+            text.clear();
+        }
+        if (empty) return false;
+        if (late) return true;
     }
 }
 
@@ -181,8 +189,7 @@ void TfmQuillrunMain::PollRun(TRunSession& run)
         std::string buffer(kReadSize, '\0');
         std::string text;
         while (!run.ended && WaitProcess(run.process, 0) == TWaitResult::Alive) {
-            const bool more = ReadWaitingOutput(buffer, text);
-            AppendOutput(text);
+            const bool more = ReadWaitingOutput(buffer, text, [this](std::string_view shown) { AppendOutput(shown); });
             if (more)
                 QCoreApplication::processEvents();
             else

@@ -3,24 +3,23 @@
 // bold red, each followed by an empty regular line on which the next output begins; output
 // always extends the last line, so earlier lines are never rewritten.
 //
-// Scintilla keeps the text, the selection and the scroll position, but the log
-// draws its visible part itself on a fixed grid and handles the mouse and the keys itself:
-// Scintilla lays out a whole line to draw any of it, which takes seconds for a line of
-// megabytes, and the log must stay quick with such lines while they grow. Scintilla's
-// modification notices are switched off for the same reason (each one counts the characters
-// from the start of the text), and the log keeps the kind of each line itself instead of a
-// style byte per character.
+// The text lives in a TLogText (blocks that never move), and the log draws its visible part
+// on a fixed grid of cells, scanning no more of a line than it shows: a script may print
+// hundreds of megabytes, or a single line of megabytes, while the window stays quick.
+// Selecting with the mouse or the keys, copying and scrolling work as in any text view;
+// typing is discarded.
 #include "exec/LogColumns.h"
+#include "exec/LogText.h"
 
-#include <Qsci/qsciscintilla.h>
-
+#include <QAbstractScrollArea>
 #include <QFont>
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
-class TRunLog : public QsciScintilla {
+class TRunLog : public QAbstractScrollArea {
     Q_OBJECT
 public:
     enum TLineStyle { StyleOutput = 0, StyleStatus = 1, StyleError = 2 };
@@ -34,48 +33,61 @@ public:
     // Puts the caret at the end of the text and scrolls it into view.
     void ScrollToEnd();
 
-    std::string Bytes() const;               // the whole text
-    int StyleAt(long position) const;
+    std::string Bytes() const { return FText.Text(0, FText.Size()); }
+    std::string Text(std::size_t start, std::size_t end) const { return FText.Text(start, end); }
+    std::size_t Length() const { return FText.Size(); }
+    std::size_t LineCount() const { return FText.LineCount(); }
+    int StyleAt(std::size_t position) const;
+    static QColor StyleColour(int style, const QPalette& palette);
+
+    // The view and the selection.
+    long FirstVisibleLine() const;
+    int LinesOnScreen() const;
+    void SetSelection(std::size_t anchor, std::size_t caret);
+    std::size_t Anchor() const { return FAnchor; }
+    std::size_t Caret() const { return FCaret; }
+    QString SelectedText() const;
+    void Copy() const;
+    void SelectAll() { SetSelection(0, FText.Size()); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    bool focusNextPrevChild(bool next) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    struct TLine {
-        long start;             // position of its first byte
-        std::string_view bytes; // without the line break
-    };
-    long Send(unsigned int message, unsigned long w = 0, long l = 0) const { return SendScintilla(message, w, l); }
     void AppendRaw(std::string_view text, TLineStyle style);
-    TLine LineAt(long line) const;
-    const TLineCells& CellsOf(long line, std::string_view bytes) const;
-    int LineHeight() const;
-    int LinesOnScreen() const;
-    long PositionAt(QPointF point) const;
-    std::size_t CellOfPosition(long position) const;
-    void Select(long anchor, long caret);
-    void EnsureVisible(long position);
+    TLineBytes LineBytes(std::size_t line) const;
+    const TLineCells& CellsOf(std::size_t line) const;
+    int LineHeight() const { return FLineHeight; }
+    double Left() const;
+    std::size_t PositionAt(QPointF point) const;
+    std::size_t CellOfPosition(std::size_t position) const;
+    std::size_t PositionInLine(std::size_t line, std::size_t cell) const;
+    void EnsureVisible(std::size_t position);
+    void UpdateScrollBars();
 
+    TLogText FText;
     QFont FFont;
     QFont FBold;
     double FCellWidth = 8;
+    int FLineHeight = 16;
     bool FUtf8 = true;
     // Cells of lines too long to scan at every paint; a line only grows, at the end of the log.
-    mutable std::unordered_map<long, TLineCells> FLongLines;
+    mutable std::unordered_map<std::size_t, TLineCells> FLongLines;
     mutable TLineCells FShortLine;
     // Status and error lines by line number; every other line is output.
-    std::map<long, TLineStyle> FLineStyles;
-    std::size_t FCapacity = 0; // room allocated for the text
-    // The horizontal extent: cells of the widest line, estimated as bytes (a tab as 8).
-    std::size_t FLastLineCells = 0;
-    std::size_t FWidestCells = 0;
-    bool FLastWasCR = false;
+    std::map<std::size_t, TLineStyle> FLineStyles;
+    std::size_t FAnchor = 0;
+    std::size_t FCaret = 0;
     long FWantCell = -1; // the column kept by Up and Down
     bool FSelecting = false;
 };

@@ -4,7 +4,8 @@
 //   - throughput into the log in MB/s, and as a ratio against the same child writing the same
 //     bytes through a pipe into `cat > /dev/null` (1.0 = as fast as the pipe alone),
 //   - the event loop's delay while the flood runs: lateness of a 10 ms timer, p50 and p99,
-//   - peak memory of this process (getrusage), and whether every byte reached the log.
+//   - memory: resident at "Done." and the process's peak so far (getrusage), and whether
+//     every byte reached the log.
 // Usage: bench_run_window [MEGABYTES]   (default 50)
 #include "app/Application.h"
 #include "app/BrowseEdit.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,6 +56,18 @@ long PeakMegabytes()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+// What this process holds now, from /proc/self/statm (the peak above only ever grows, from
+// variant to variant).
+long ResidentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
 }
 
 double AnchorSeconds(const std::string& command)
@@ -91,7 +105,7 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
         const double gap = static_cast<double>(since.nsecsElapsed()) / 1e6;
         since.restart();
         if (firstOutput == Clock::time_point {}) {
-            if (static_cast<size_t>(window.memoRun->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)) > logStart)
+            if (window.memoRun->Length() > logStart)
                 firstOutput = Clock::now();
             return;
         }
@@ -104,22 +118,27 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
     const auto end = Clock::now();
     probe.stop();
 
-    const std::string log = window.memoRun->Bytes();
+    const long residentAtDone = ResidentMegabytes();
     // The output, then "Done." on a line of its own (after a line break of the log's own when
-    // the output did not end with one).
-    long long shown = static_cast<long long>(log.size()) - static_cast<long long>(logStart)
-        - static_cast<long long>(std::string("Done.\n").size());
-    if (shown == v.bytes + 1 && log[logStart + static_cast<size_t>(v.bytes)] == '\n') shown = v.bytes;
+    // the output did not end with one). Only the ends are copied out, so that the check adds
+    // no copy of the whole log to the memory figures.
+    const TRunLog& log = *window.memoRun;
+    const std::string done = "Done.\n";
+    long long shown = static_cast<long long>(log.Length()) - static_cast<long long>(logStart)
+        - static_cast<long long>(done.size());
+    if (shown == v.bytes + 1 && log.Text(logStart + static_cast<size_t>(v.bytes), logStart + static_cast<size_t>(v.bytes) + 1) == "\n")
+        shown = v.bytes;
+    const bool endsWithDone = log.Length() >= done.size() && log.Text(log.Length() - done.size(), log.Length()) == done;
     const double total = Seconds(end - start);
     const double flood = firstOutput == Clock::time_point {} ? total : Seconds(end - firstOutput);
     const double anchor = AnchorSeconds(v.anchor);
     const double mb = static_cast<double>(v.bytes) / (1024.0 * 1024.0);
     std::printf("%-22s until Done. %6.2f s | %7.1f MB/s (%7.1f MB/s from the first output) | anchor %6.2f s "
                 "%7.1f MB/s | ratio %.2f | loop delay p50 %5.1f ms p99 %5.1f ms max %5.1f ms (%zu ticks) | "
-                "peak %ld MB | bytes %s (%lld of %lld)\n",
+                "resident at Done. %ld MB, peak %ld MB | bytes %s (%lld of %lld)\n",
                 v.name.c_str(), total, mb / total, mb / flood, anchor, mb / anchor, anchor / total,
                 Percentile(lateMs, 0.5), Percentile(lateMs, 0.99), lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()),
-                lateMs.size(), PeakMegabytes(), shown == v.bytes && log.ends_with("Done.\n") ? "all shown" : "MISSING",
+                lateMs.size(), residentAtDone, PeakMegabytes(), shown == v.bytes && endsWithDone ? "all shown" : "MISSING",
                 shown, v.bytes);
     std::fflush(stdout);
 }

@@ -235,8 +235,8 @@ TEST_F(EditCommands, RunLogCopyAndCut)
     ASSERT_EQ(QApplication::focusWidget(), log);
 
     const auto selectOutput = [&] {
-        const long start = static_cast<long>(before.find("output"));
-        log->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), start + 6);
+        const size_t start = before.find("output");
+        log->SetSelection(start, start + 6);
     };
     QSignalSpy cuts(window->EditCut1, &QAction::triggered);
     selectOutput();

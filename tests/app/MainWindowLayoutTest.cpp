@@ -114,7 +114,6 @@ TEST_F(MainWindowLayout, PagesStatusBarAndConfiguration)
     EXPECT_EQ(window->Pages->tabText(0), "Run");
     EXPECT_EQ(window->Pages->tabText(1), "Code");
     EXPECT_EQ(window->Pages->tabText(2), "Configuration");
-    EXPECT_TRUE(window->memoRun->isReadOnly());
     EXPECT_EQ(window->sbPanels[0]->width(), 80);
     EXPECT_EQ(window->sbPanels[1]->width(), 50);
     EXPECT_TRUE(window->sbPanels[0]->text().isEmpty());

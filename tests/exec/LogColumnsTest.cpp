@@ -1,6 +1,7 @@
 // The run log's grid: cells of UTF-8 characters, stray bytes and tabs, and the checkpoints
 // of long lines that grow in pieces of any size.
 #include "exec/LogColumns.h"
+#include "exec/LogText.h"
 
 #include <gtest/gtest.h>
 
@@ -69,21 +70,55 @@ TEST(LogColumns, GrowingLongLinesAgreeWithAScanFromTheStart)
         TLineCells cells;
         for (size_t known = piece; known < line.size(); known += piece)
             cells.Extend(std::string_view(line).substr(0, known));
-        cells.Extend(line);
+        cells.Extend(std::string_view(line));
         EXPECT_EQ(cells.Cells(), total);
         for (size_t i = 0; i < starts.size(); i += 7) {
             const auto [byte, first] = starts[i];
-            EXPECT_EQ(cells.CellOf(line, byte), first) << byte;
-            const auto place = cells.AtCell(line, first);
+            EXPECT_EQ(cells.CellOf(std::string_view(line), byte), first) << byte;
+            const auto place = cells.AtCell(std::string_view(line), first);
             EXPECT_EQ(place.byte, byte) << first;
             EXPECT_EQ(place.cell, first);
         }
         // A cell inside a tab belongs to the tab; cells past the end give the end.
         const auto tab = std::string_view(line).find('\t');
-        const auto place = cells.AtCell(line, cells.CellOf(line, tab) + 2);
+        const auto place = cells.AtCell(std::string_view(line), cells.CellOf(std::string_view(line), tab) + 2);
         EXPECT_EQ(place.byte, tab);
-        EXPECT_EQ(cells.AtCell(line, total + 5).byte, line.size());
-        EXPECT_EQ(cells.CellOf(line, line.size()), total);
+        EXPECT_EQ(cells.AtCell(std::string_view(line), total + 5).byte, line.size());
+        EXPECT_EQ(cells.CellOf(std::string_view(line), line.size()), total);
+    }
+}
+
+// The same line lying in the log's blocks of a few bytes each, after another line: every
+// character read in one piece, the places the same as for the line in one piece.
+TEST(LogColumns, LinesSpreadOverBlocksGiveTheSamePlaces)
+{
+    std::string line;
+    const char* pieces[] = {"\xF0\x9F\x98\x80", "a", "\t", "\xE2\x82\xAC", "\xC3", "\xC3\xA9"};
+    for (int i = 0; line.size() < 2 * TLineCells::kCheckpointBytes + 50; ++i) line += pieces[i % 6];
+    TLineCells whole;
+    whole.Extend(std::string_view(line));
+
+    for (const size_t block : {size_t {4}, size_t {5}, size_t {7}}) {
+        SCOPED_TRACE(block);
+        TLogText text(block);
+        text.Append("before\r\n");
+        const size_t start = text.Size();
+        TLineCells cells;
+        for (size_t at = 0; at < line.size(); at += 61) {
+            text.Append(std::string_view(line).substr(at, 61));
+            cells.Extend(TLineBytes(text, start, text.Size()));
+        }
+        const TLineBytes bytes(text, start, text.LineEnd(1));
+        ASSERT_EQ(bytes.size(), line.size());
+        EXPECT_EQ(cells.Cells(), whole.Cells());
+        for (size_t byte = 0; byte < line.size(); byte += 3) {
+            EXPECT_EQ(bytes.CharAt(byte, true), TLineBytes(std::string_view(line)).CharAt(byte, true)) << byte;
+            EXPECT_EQ(cells.CellOf(bytes, byte), whole.CellOf(std::string_view(line), byte)) << byte;
+        }
+        for (size_t cell = 0; cell <= whole.Cells(); cell += 5) {
+            EXPECT_EQ(cells.AtCell(bytes, cell).byte, whole.AtCell(std::string_view(line), cell).byte) << cell;
+            EXPECT_EQ(cells.AtCell(bytes, cell).cell, whole.AtCell(std::string_view(line), cell).cell) << cell;
+        }
     }
 }
 

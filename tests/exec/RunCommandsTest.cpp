@@ -474,7 +474,7 @@ TEST_F(RunCommand, ATenMegabyteLineWithoutABreakArrivesWhole)
     std::string expected(kBytes, '\0');
     for (size_t i = 0; i < kBytes; ++i) expected[i] = static_cast<char>('a' + i % 26);
     EXPECT_TRUE(log.compare(11, kBytes, expected) == 0);
-    EXPECT_EQ(window->memoRun->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 4); // the last one empty
+    EXPECT_EQ(window->memoRun->LineCount(), 4u); // the last one empty
 }
 
 TEST_F(RunCommand, BinaryOutputStopsAtTheNulOfItsRead)

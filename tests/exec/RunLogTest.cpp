@@ -1,33 +1,62 @@
-// The run log as the window writes it: status and error lines with their styles, output
-// that always extends the last line, the NUL rule, typing discarded, selecting and
-// scrolling, and the autoscroll switch.
+// The run log as the window writes it: status and error lines with their styles and colours,
+// output that always extends the last line, the NUL rule, typing discarded, selecting with
+// the keys and the mouse, scrolling, and the autoscroll switch.
 #include "support/MainWindowFixture.h"
 
 #include "exec/RunLog.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QScrollBar>
 #include <QTabWidget>
+
+#include <map>
+#include <vector>
 
 namespace {
 
 class RunLogCase : public MainWindowFixture {
 protected:
     TRunLog& Log() { return *window->memoRun; }
-    long Send(unsigned int message, unsigned long w = 0, long l = 0) { return Log().SendScintilla(message, w, l); }
-    long FirstVisibleLine() { return Send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE); }
-    long LineCount() { return Send(QsciScintillaBase::SCI_GETLINECOUNT); }
-    bool LastLineVisible()
-    {
-        return FirstVisibleLine() + Send(QsciScintillaBase::SCI_LINESONSCREEN) >= LineCount() - 1;
-    }
+    long FirstVisibleLine() { return Log().FirstVisibleLine(); }
+    long LineCount() { return static_cast<long>(Log().LineCount()); }
+    bool LastLineVisible() { return FirstVisibleLine() + Log().LinesOnScreen() >= LineCount() - 1; }
     // The style of every character, one letter each: o output, s status, e error.
     std::string Styles()
     {
         std::string s;
-        const long n = Send(QsciScintillaBase::SCI_GETLENGTH);
-        for (long i = 0; i < n; ++i) s += "ose"[Log().StyleAt(i)];
+        for (size_t i = 0; i < Log().Length(); ++i) s += "ose"[Log().StyleAt(i)];
         return s;
+    }
+    // The pixels drawn on each text row of the log that are not background, by colour.
+    struct TRowInk {
+        std::map<QRgb, int> colours;
+        int pixels = 0;
+        bool Has(const QColor& c) const { return colours.contains(c.rgb()); }
+    };
+    std::vector<TRowInk> RowInk(int rows)
+    {
+        const QImage image = Log().viewport()->grab().toImage();
+        const QRgb base = Log().palette().color(QPalette::Base).rgb();
+        const int height = Log().viewport()->height() / Log().LinesOnScreen();
+        std::vector<TRowInk> ink(static_cast<size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            for (int y = row * height; y < (row + 1) * height && y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const QRgb p = image.pixel(x, y); p != base) {
+                        ++ink[static_cast<size_t>(row)].colours[p];
+                        ++ink[static_cast<size_t>(row)].pixels;
+                    }
+        return ink;
+    }
+    // The middle of a character cell, from the log's own grid (a fixed-width font).
+    QPoint CellPoint(int column, int row)
+    {
+        const double cell = QFontMetricsF(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(QLatin1Char('0'));
+        const int height = Log().viewport()->height() / Log().LinesOnScreen();
+        return QPoint(2 + static_cast<int>((column + 0.3) * cell), row * height + height / 2);
     }
 };
 
@@ -44,16 +73,27 @@ TEST_F(RunLogCase, StatusAndErrorLinesBringTheRunPageAndCarryTheirStyles)
     // Each status or error line is followed by an empty regular line; output never continues it.
     EXPECT_EQ(Log().Bytes(), "Running...\nout\nbad\nDone.\n");
     EXPECT_EQ(Styles(), "ssssssssss" "ooooo" "eee" "o" "sssss" "o");
+}
 
-    const auto fore = [&](int style) { return Send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style)); };
-    const auto bold = [&](int style) { return Send(QsciScintillaBase::SCI_STYLEGETBOLD, static_cast<unsigned long>(style)); };
-    EXPECT_EQ(fore(TRunLog::StyleStatus), 0x008000); // Scintilla colours are 0xBBGGRR
-    EXPECT_EQ(fore(TRunLog::StyleError), 0x0000FF);
-    EXPECT_EQ(bold(TRunLog::StyleStatus), 1);
-    EXPECT_EQ(bold(TRunLog::StyleError), 1);
-    EXPECT_EQ(bold(TRunLog::StyleOutput), 0);
-    const QColor text = Log().palette().color(QPalette::Text);
-    EXPECT_EQ(fore(TRunLog::StyleOutput), text.red() | text.green() << 8 | text.blue() << 16);
+// What the user sees: status lines green and bold, error lines red and bold, output in the
+// text colour and thinner.
+TEST_F(RunLogCase, LinesAreDrawnInTheColourAndWeightOfTheirKind)
+{
+    window->LogStatus("MMMMWW");
+    window->AppendOutput("MMMMWW");
+    window->LogError("MMMMWW");
+    QApplication::processEvents();
+    const std::vector<TRowInk> rows = RowInk(4);
+    const QColor green(0, 128, 0), red(255, 0, 0), text = Log().palette().color(QPalette::Text);
+    EXPECT_TRUE(rows[0].Has(green));
+    EXPECT_FALSE(rows[0].Has(red) || rows[0].Has(text));
+    EXPECT_TRUE(rows[1].Has(text));
+    EXPECT_FALSE(rows[1].Has(green) || rows[1].Has(red));
+    EXPECT_TRUE(rows[2].Has(red));
+    EXPECT_FALSE(rows[2].Has(green) || rows[2].Has(text));
+    EXPECT_EQ(rows[3].pixels, 0); // the empty line after the error
+    EXPECT_GT(rows[0].pixels, rows[1].pixels * 11 / 10) << "bold status";
+    EXPECT_GT(rows[2].pixels, rows[1].pixels * 11 / 10) << "bold error";
 }
 
 TEST_F(RunLogCase, OutputExtendsTheLastLineWhateverTheChunking)
@@ -74,15 +114,15 @@ TEST_F(RunLogCase, OutputExtendsTheLastLineWhateverTheChunking)
 TEST_F(RunLogCase, ChunksStopAtTheirFirstNulAndEmptyChunksChangeNothing)
 {
     window->LogStatus("Running...");
-    Send(QsciScintillaBase::SCI_GOTOPOS, 3);
-    const long caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    Log().SetSelection(3, 3);
     window->AppendOutput(std::string_view("", 0));
     window->AppendOutput(std::string_view("\0abc", 4));
     EXPECT_EQ(Log().Bytes(), "Running...\n");
     window->AppendOutput(std::string_view("ab\0cd", 5));
     window->AppendOutput(std::string_view("ef\n", 3));
     EXPECT_EQ(Log().Bytes(), "Running...\nabef\n");
-    EXPECT_EQ(Send(QsciScintillaBase::SCI_GETCURRENTPOS), caret); // appending never moves the caret
+    EXPECT_EQ(Log().Caret(), 3u); // appending never moves the caret
+    EXPECT_EQ(Log().Anchor(), 3u);
 }
 
 TEST_F(RunLogCase, TypingIsDiscardedWhileSelectingAndScrollingWork)
@@ -98,15 +138,59 @@ TEST_F(RunLogCase, TypingIsDiscardedWhileSelectingAndScrollingWork)
         QTest::keyClick(&Log(), key);
     EXPECT_EQ(Log().Bytes(), before);
 
-    Send(QsciScintillaBase::SCI_GOTOPOS, 0);
+    Log().SetSelection(0, 0);
     QTest::keyClick(&Log(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&Log(), Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(Log().selectedText(), "Running...\nline 0");
+    EXPECT_EQ(Log().SelectedText(), "Running...\nline 0");
     QTest::keyClick(&Log(), Qt::Key_PageDown);
     QTest::keyClick(&Log(), Qt::Key_PageDown);
     EXPECT_GT(FirstVisibleLine(), 0);
     Log().verticalScrollBar()->setValue(100);
     EXPECT_EQ(FirstVisibleLine(), 100);
+}
+
+// The mouse and the word keys on the fixed grid: a click puts the caret in the cell under
+// it (also past a tab and a two-byte character), Shift+click and a drag extend the
+// selection, a double click takes the word, Ctrl+Left and Ctrl+Right go by words.
+TEST_F(RunLogCase, MouseAndWordKeysSelectOnTheGrid)
+{
+    window->Pages->setCurrentWidget(window->tsRun);
+    window->AppendOutput("first line\n\t\xC3\xA9t\xC3\xA9 word_2 end\nlast");
+    Log().resize(500, 300);
+    QApplication::processEvents();
+    const std::string bytes = Log().Bytes();
+    const size_t second = bytes.find('\t');
+
+    QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, CellPoint(3, 0));
+    EXPECT_EQ(Log().Caret(), 3u);
+    EXPECT_EQ(Log().Anchor(), 3u);
+    // Cells 0-7 are the tab, 8 the two-byte character, 9 "t".
+    QTest::mouseClick(Log().viewport(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(9, 1));
+    EXPECT_EQ(Log().Caret(), second + 3);
+    EXPECT_EQ(Log().SelectedText(), QString::fromUtf8("st line\n\t\xC3\xA9"));
+
+    QTest::mousePress(Log().viewport(), Qt::LeftButton, {}, CellPoint(1, 0));
+    QTest::mouseMove(Log().viewport(), CellPoint(2, 2));
+    QTest::mouseRelease(Log().viewport(), Qt::LeftButton, {}, CellPoint(2, 2));
+    EXPECT_EQ(Log().SelectedText(), QString::fromUtf8("irst line\n\t\xC3\xA9t\xC3\xA9 word_2 end\nla"));
+
+    QTest::mouseDClick(Log().viewport(), Qt::LeftButton, {}, CellPoint(15, 1));
+    EXPECT_EQ(Log().SelectedText(), "word_2");
+
+    Log().SetSelection(second, second);
+    QTest::keyClick(&Log(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(Log().Caret(), second + 1);
+    QTest::keyClick(&Log(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Log().SelectedText(), QString::fromUtf8("\xC3\xA9t\xC3\xA9 "));
+    QTest::keyClick(&Log(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(Log().Caret(), second + 1);
+    QTest::keyClick(&Log(), Qt::Key_Left);
+    QTest::keyClick(&Log(), Qt::Key_Left);
+    EXPECT_EQ(Log().Caret(), second - 1); // over the tab, then over the line break
+    QTest::keyClick(&Log(), Qt::Key_Right);
+    QTest::keyClick(&Log(), Qt::Key_Right);
+    QTest::keyClick(&Log(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Log().SelectedText(), QString::fromUtf8("\xC3\xA9")); // one character, two bytes
 }
 
 TEST_F(RunLogCase, AutoscrollIsOffAndHiddenUntilToggled)
