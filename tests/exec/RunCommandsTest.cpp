@@ -187,7 +187,7 @@ TEST_F(RunCommand, StdoutAndStderrInterleaveInTheLogAndRunsFollowEachOther)
     EXPECT_EQ(Log(), first);
     // Kind of each line by the style of its first character.
     std::string kinds;
-    for (const long start : {0L, 11L, 15L, 19L, 25L, 30L, 35L}) kinds += "ose"[window->memoRun->StyleAt(start)];
+    for (const size_t start : {0, 11, 15, 19, 25, 30, 35}) kinds += "ose"[window->memoRun->StyleAt(start)];
     EXPECT_EQ(kinds, "sooooos");
 
     // A second run (a system program this time) begins after the first run's "Done.".
@@ -296,7 +296,7 @@ TEST_F(RunCommand, AMissingJarGivesOneRedLineAndNothingElse)
         const std::string line = MissingJarMessage(c.checked);
         EXPECT_EQ(line, "Quillrun: Cannot find WebL.jar file. Path \"" + c.checked + "\" is incorrect.");
         EXPECT_EQ(Log(), log + line + "\n");
-        EXPECT_EQ(window->memoRun->StyleAt(static_cast<long>(log.size())), TRunLog::StyleError);
+        EXPECT_EQ(window->memoRun->StyleAt(log.size()), TRunLog::StyleError);
         EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
         if (!c.propertiesFolder.empty()) {
             EXPECT_FALSE(std::filesystem::exists(c.propertiesFolder + "webl.properties"));
@@ -370,7 +370,9 @@ TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
         try {
             throw EQuillrunError("warm-up");
         } catch (const EQuillrunError& e) {
-            if (pass == 0) EXPECT_STREQ(e.what(), "warm-up");
+            if (pass == 0) {
+                EXPECT_STREQ(e.what(), "warm-up");
+            }
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }

@@ -98,7 +98,7 @@ std::map<std::string, TShot>& Shots()
              auto* about = new TAboutF(&c.window);
              about->setAttribute(Qt::WA_DeleteOnClose);
              about->show();
-             QTest::qWaitForWindowExposed(about);
+             if (!QTest::qWaitForWindowExposed(about)) std::cerr << "the About box did not show\n";
              return about;
          }},
 #ifdef QUILLRUN_ENGINE_JAR
@@ -110,7 +110,7 @@ std::map<std::string, TShot>& Shots()
              w->move(0, 0);
              w->show();
              w->activateWindow();
-             QTest::qWaitForWindowExposed(w);
+             if (!QTest::qWaitForWindowExposed(w)) std::cerr << "the run log window did not show\n";
              const std::string engine = c.dir.File("webl") + "/";
              std::filesystem::create_directories(engine);
              std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, engine + "WebL.jar", std::filesystem::copy_options::overwrite_existing);
