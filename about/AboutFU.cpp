@@ -1,5 +1,7 @@
 #include "about/AboutFU.h"
 
+#include "app/Application.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -46,10 +48,7 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Quillrun"));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(DialogFont());
     // The position is that of the frame; the size is the client area inside it.
     move(310, 153);
     resize(DesignClientWidth, DesignClientHeight);

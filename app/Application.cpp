@@ -41,3 +41,11 @@ TScreenCursor::~TScreenCursor() { QApplication::restoreOverrideCursor(); }
 
 QString FromBytes(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+QFont DialogFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}

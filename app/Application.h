@@ -1,9 +1,10 @@
 #pragma once
 // Program-wide pieces of the front: the application title (the taskbar text, kept equal to
-// the main window's caption), the error guard every command runs under, and the
-// application-wide cursor with its guaranteed restore.
-#include <QString>
+// the main window's caption), the error guard every command runs under, the
+// application-wide cursor with its guaranteed restore, and the small dialogs' font.
 #include <QCursor>
+#include <QFont>
+#include <QString>
 
 #include <functional>
 
@@ -26,6 +27,9 @@ public:
     TScreenCursor(const TScreenCursor&) = delete;
     TScreenCursor& operator=(const TScreenCursor&) = delete;
 };
+
+// The small dialogs' font: "MS Sans Serif" at 11 pixels, any sans serif face where it is missing.
+QFont DialogFont();
 
 // Converts between the program's byte strings (file names, texts) and Qt's strings.
 QString FromBytes(const std::string& bytes);

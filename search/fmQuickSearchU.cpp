@@ -17,10 +17,7 @@ TfmQuickSearch::TfmQuickSearch(QWidget* parent)
     setLineWidth(1);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(DialogFont());
     resize(DesignClientWidth + 2 * frameWidth(), DesignClientHeight + 2 * frameWidth());
     setMinimumWidth(MinWidth);
 
