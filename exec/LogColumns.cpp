@@ -34,13 +34,9 @@ std::size_t CharBytes(std::string_view text, bool utf8)
 
 std::size_t LineCells(std::string_view line, bool utf8)
 {
-    std::size_t cell = 0;
-    for (std::size_t at = 0; at < line.size();) {
-        const std::size_t n = CharBytes(line.substr(at), utf8);
-        cell = CellAfter(line.substr(at, n), cell);
-        at += n;
-    }
-    return cell;
+    TLineCells cells(utf8);
+    cells.Extend(line);
+    return cells.Cells();
 }
 
 TLineBytes::TLineBytes(const TLogText& text, std::size_t start, std::size_t end)

@@ -35,6 +35,15 @@ QString Glyph(std::string_view character, bool utf8)
     return QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()));
 }
 
+QColor StyleColour(int style, const QPalette& palette)
+{
+    switch (style) {
+    case TRunLog::StyleStatus: return QColor(0, 128, 0);
+    case TRunLog::StyleError: return QColor(255, 0, 0);
+    default: return palette.color(QPalette::Text);
+    }
+}
+
 bool IsPlain(char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F; }
 
 } // namespace
@@ -60,15 +69,6 @@ TRunLog::TRunLog(QWidget* parent) : QAbstractScrollArea(parent)
     FCellWidth = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
     FLineHeight = std::max(1, static_cast<int>(std::ceil(std::max(metrics.height(), QFontMetricsF(FBold, viewport()).height()))));
     UpdateScrollBars();
-}
-
-QColor TRunLog::StyleColour(int style, const QPalette& palette)
-{
-    switch (style) {
-    case StyleStatus: return QColor(0, 128, 0);
-    case StyleError: return QColor(255, 0, 0);
-    default: return palette.color(QPalette::Text);
-    }
 }
 
 // --- Writing ---

@@ -38,7 +38,6 @@ public:
     std::size_t Length() const { return FText.Size(); }
     std::size_t LineCount() const { return FText.LineCount(); }
     int StyleAt(std::size_t position) const;
-    static QColor StyleColour(int style, const QPalette& palette);
 
     // The view and the selection.
     long FirstVisibleLine() const;
