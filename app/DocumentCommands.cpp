@@ -51,6 +51,7 @@ void TfmQuillrunMain::ApplyDocumentRules()
 void TfmQuillrunMain::edCodeChange()
 {
     FSaved = false;
+    ++FEdits;
     ApplySaveAsRule();
     ApplyRunRule();
     ApplySaveRule();
@@ -92,7 +93,7 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
         FSaved = true;
         edCode->LoadFromFile(path);
         SetDocumentName(path);
-        FRecent.Add(FFileName);
+        FRecent.Add(RecentPath(FFileName));
         RecentChanged();
     } else {
         FSaved = true;
@@ -140,7 +141,7 @@ void TfmQuillrunMain::SaveFileExecute()
     if (cbBackup->isChecked() && FileExists(FFileName)) MakeBackup(FFileName, BackupPathFor(FFileName));
     edCode->SaveToFile(FFileName);
     FSaved = true;
-    FRecent.Add(FFileName);
+    FRecent.Add(RecentPath(FFileName));
     RecentChanged();
 }
 

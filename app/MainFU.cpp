@@ -102,8 +102,8 @@ void TfmQuillrunMain::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    SaveSettingsOnClose();
     if (DeferCloseDuringRun(e)) return;
+    SaveSettingsOnClose();
     e->accept();
 }
 

@@ -258,6 +258,7 @@ private:
     std::string FCommandLine;
     TRunSession* FActiveRun = nullptr; // the run whose child is open, if any
     bool FCloseAfterRun = false;       // a close was asked for and confirmed during a run
+    unsigned long FEditsAtCloseRequest = 0; // FEdits when that close was confirmed
 
     // --- Editing commands and caret status (private) ---
     void InitEditCommands();
@@ -304,6 +305,7 @@ private:
     TMainServices FServices;
     std::string FFileName;
     bool FSaved = true;
+    unsigned long FEdits = 0; // user edits of the text since the window was made
     std::string FStartupFile;
     TMruList FRecent;
     bool FShown = false;

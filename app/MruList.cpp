@@ -1,6 +1,8 @@
 #include "app/MruList.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 unsigned char FoldCase(unsigned char c)
@@ -33,4 +35,18 @@ std::string TMruList::Caption(size_t index, const std::string& path)
 {
     const char accelerator = index < 9 ? static_cast<char>('1' + index) : 'A';
     return std::string("&") + accelerator + "\t" + path;
+}
+
+std::string RecentPath(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path given(path);
+    if (path.empty() || given.is_absolute()) return path;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(given, error);
+    if (error) return path;
+    fs::path cleaned;
+    for (const fs::path& part : absolute)
+        if (part != ".") cleaned /= part;
+    return cleaned.string();
 }

@@ -22,6 +22,11 @@ private:
     std::vector<std::string> FItems;
 };
 
+// The path as the list keeps it: absolute, so that it names the same file when the program
+// is started later from another folder. A relative path is taken from the current folder;
+// "." parts are dropped, ".." parts kept (through a symbolic link they lead elsewhere).
+std::string RecentPath(const std::string& path);
+
 // Case-insensitive comparison of single-byte text (the letters A-Z and a-z, and the
 // accented letters of the Latin-1 code page).
 bool SameTextNoCase(const std::string& a, const std::string& b);

@@ -22,8 +22,9 @@
 // temporary copy is deleted, so that nothing is left behind. Stop acts only on the runner's
 // current child, so after a failed start or an error in the polling it does nothing.
 //
-// A close asked for during a run is confirmed (and the settings saved) at once; the window
-// closes when the run has ended.
+// A close asked for during a run is confirmed at once and announced in the log; the window
+// closes (and the settings are saved) when the run has ended, after asking again about
+// edits typed in the meantime.
 #include "app/MainFU.h"
 
 #include "app/Application.h"
@@ -44,7 +45,6 @@
 #include <QTabWidget>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -59,15 +59,7 @@ constexpr std::size_t kReadSize = 4096;
 constexpr auto kPassBudget = std::chrono::milliseconds(20);
 constexpr std::size_t kShowBytes = 256u << 10;
 
-// One read's text: the bytes up to the first NUL.
-std::string_view UpToNul(std::string_view chunk)
-{
-    if (const void* nul = std::memchr(chunk.data(), 0, chunk.size()))
-        return chunk.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data()));
-    return chunk;
-}
-
-// Reads what is waiting and shows it (the reads, each cut at its first NUL), until the pipe
+// Reads what is waiting and shows it, every byte of it, until the pipe
 // is empty or the pass's time is up. Returns true when the time ran out first. The caller
 // keeps text from pass to pass, so that its room is not made afresh for every pass.
 template <class TShow>
@@ -78,7 +70,7 @@ bool ReadWaitingOutput(std::string& buffer, std::string& text, TShow&& show)
     for (;;) {
         const std::size_t n = ReadProcessOutput(buffer);
         const bool empty = n == 0;
-        text += UpToNul(std::string_view(buffer.data(), n));
+        text.append(buffer.data(), n);
         const bool late = Clock::now() >= deadline;
         if (empty || late || text.size() >= kShowBytes) {
             show(text);
@@ -87,15 +79,6 @@ bool ReadWaitingOutput(std::string& buffer, std::string& text, TShow&& show)
         if (empty) return false;
         if (late) return true;
     }
-}
-
-// The child's last output, cut as 4096-byte reads would have cut it.
-std::string InReadSizedChunks(std::string_view bytes)
-{
-    std::string text;
-    for (std::size_t at = 0; at < bytes.size(); at += kReadSize)
-        text += UpToNul(bytes.substr(at, kReadSize));
-    return text;
 }
 
 } // namespace
@@ -206,7 +189,7 @@ void TfmQuillrunMain::PollRun(TRunSession& run)
 void TfmQuillrunMain::EndRun(TRunSession& run)
 {
     try {
-        AppendOutput(InReadSizedChunks(DrainProcessOutput()));
+        AppendOutput(DrainProcessOutput());
     } catch (...) {
         CleanUpRun(run);
         throw;
@@ -242,14 +225,23 @@ bool TfmQuillrunMain::AcceptDeferredClose(QCloseEvent* e)
 {
     if (!FCloseAfterRun || FRunning) return false;
     FCloseAfterRun = false;
-    e->accept(); // the close query and the settings were done when the close was asked for
+    // The answer given at the request covered the text as it was then; edits typed while
+    // the run went on are asked about now, and Cancel keeps the window.
+    if (FEdits != FEditsAtCloseRequest && !FormCloseQuery()) {
+        e->ignore();
+        return true;
+    }
+    SaveSettingsOnClose();
+    e->accept();
     return true;
 }
 
 bool TfmQuillrunMain::DeferCloseDuringRun(QCloseEvent* e)
 {
     if (!FRunning) return false;
+    if (!FCloseAfterRun) LogStatus("The window closes when the script ends. Stop ends it now.");
     FCloseAfterRun = true;
+    FEditsAtCloseRequest = FEdits;
     e->ignore();
     return true;
 }

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -45,6 +44,9 @@ QColor StyleColour(int style, const QPalette& palette)
 }
 
 bool IsPlain(char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+// "@" for NUL, "A" for 1, ... "_" for 31, "?" for DEL.
+char CaretLetter(char c) { return static_cast<char>(static_cast<unsigned char>(c) ^ 0x40); }
 
 } // namespace
 
@@ -99,8 +101,7 @@ void TRunLog::AddStatusLine(std::string_view text, TLineStyle style)
 
 bool TRunLog::AppendOutput(std::string_view chunk)
 {
-    if (const void* nul = std::memchr(chunk.data(), 0, chunk.size()))
-        chunk = chunk.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - chunk.data()));
+    // Every byte is kept: a NUL is drawn as its picture in a cell of its own.
     if (chunk.empty()) return false;
     AppendRaw(chunk, StyleOutput);
     return true;
@@ -259,7 +260,7 @@ void TRunLog::paintEvent(QPaintEvent* e)
         const auto kind = FLineStyles.find(line);
         const int style = kind == FLineStyles.end() ? StyleOutput : kind->second;
         const QColor colour = StyleColour(style, palette());
-        painter.setFont(style == StyleOutput ? FFont : FBold);
+        painter.setFont(FontOfStyle(style));
         const TLineCells& cells = CellsOf(line);
         TLineCells::TPlace at = cells.AtCell(bytes, firstCell);
 
@@ -292,6 +293,14 @@ void TRunLog::paintEvent(QPaintEvent* e)
                 // A tab only moves on; selected, its cells are filled.
                 if (selected) painter.fillRect(QRectF(left + static_cast<double>(at.cell) * FCellWidth, y,
                                                       static_cast<double>(next - at.cell) * FCellWidth, lineHeight), selectedBack);
+                runCell = next;
+            } else if (IsControl(character[0]) && !painter.fontMetrics().inFontUcs4(Glyph(character, FUtf8).at(0).unicode())) {
+                // Without a picture in the font a control character (a NUL, say) would be an
+                // empty box or nothing: it shows as its caret-notation letter, inverted.
+                const QRectF box(left + static_cast<double>(at.cell) * FCellWidth, y, FCellWidth, lineHeight);
+                painter.fillRect(box, runSelected ? selectedText : colour);
+                painter.setPen(runSelected ? selectedBack : palette().color(QPalette::Base));
+                painter.drawText(QPointF(box.left(), y + baseline), QString(QChar(CaretLetter(character[0]))));
                 runCell = next;
             } else {
                 run += plain ? QString(QChar(character[0])) : Glyph(character, FUtf8);

@@ -27,7 +27,7 @@ public:
     explicit TRunLog(QWidget* parent = nullptr);
 
     void AddStatusLine(std::string_view text, TLineStyle style);
-    // Appends the chunk, up to its first NUL, to the last line. An empty chunk does nothing.
+    // Appends the whole chunk, NUL bytes included, to the last line. An empty chunk does nothing.
     // Returns whether anything was appended.
     bool AppendOutput(std::string_view chunk);
     // Puts the caret at the end of the text and scrolls it into view.
@@ -38,6 +38,8 @@ public:
     std::size_t Length() const { return FText.Size(); }
     std::size_t LineCount() const { return FText.LineCount(); }
     int StyleAt(std::size_t position) const;
+    // The font a line of the style is drawn in: output regular, status and error bold.
+    const QFont& FontOfStyle(int style) const { return style == StyleOutput ? FFont : FBold; }
 
     // The view and the selection.
     long FirstVisibleLine() const;

@@ -10,14 +10,14 @@
 // bytes (and the program's read end is non-blocking as well). Once the child has ended,
 // everything it wrote is already in the pipe, so DrainProcessOutput, which reads the bytes
 // waiting at that moment, collects all of it; a grandchild that still holds the write end
-// cannot make that read block or run on.
+// cannot make that read block or run on (and the close ends it).
 //
 // Signals and pid reuse. The child is spawned as the leader of a new process group whose id
 // is its pid. The runner observes the child's end without reaping it (waitid with WNOWAIT),
 // so until the close the child is at least a zombie: its pid, and with it the group id,
 // cannot be given to another process, and signalling the group can reach only the child and
-// the processes it started. The close reaps the child once; after that the runner forgets
-// the pid and never signals it again.
+// the processes it started. The close ends the group, then reaps the child once; after that
+// the runner forgets the pid and never signals it again.
 #include "exec/Runner.h"
 
 #include "exec/CommandLineSplit.h"
@@ -266,10 +266,13 @@ void CloseRedirectedProcess()
 {
     if (!Runner.PipeInUse) return;
     if (Runner.pid != 0 && !Runner.lost) {
-        if (!ChildHasEnded()) {
-            ::kill(-Runner.pid, SIGKILL);
-            ::kill(Runner.pid, SIGKILL); // in case the child left its group
-        }
+        // The whole group ends with the run, however the child ended: whatever the script
+        // left running in its group goes now, while the unreaped child still holds the
+        // group id. A process that left the group on purpose (setsid, setpgid) is out of
+        // reach of this signal and is left alone.
+        const bool ended = ChildHasEnded();
+        ::kill(-Runner.pid, SIGKILL);
+        if (!ended) ::kill(Runner.pid, SIGKILL); // in case the child left its group
         // The reap; after SIGKILL the child ends promptly.
         int status = 0;
         while (::waitpid(Runner.pid, &status, 0) < 0 && errno == EINTR) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 TEST(MruList, MovesAKnownPathToTheTopWithoutDuplicates)
@@ -40,3 +42,22 @@ TEST(MruList, ComparesAccentedLettersWithoutCase)
 }
 
 } // namespace
+
+// A path typed relative to the folder the program was started in must still name the same
+// file when the list is used from another folder.
+TEST(RecentPath, MakesRelativePathsAbsoluteAndKeepsTheRest)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::filesystem::path absolute = here / "dir" / "x.webl";
+    const struct {
+        const char* name;
+        std::string given, stored;
+    } cases[] = {
+        {"relative name", "lf.webl", (here / "lf.webl").string()},
+        {"dot parts dropped", (std::filesystem::path(".") / "dir" / "." / "x.webl").string(), absolute.string()},
+        {"dot-dot parts kept", (std::filesystem::path("dir") / ".." / "y.webl").string(), (here / "dir" / ".." / "y.webl").string()},
+        {"absolute unchanged", absolute.string(), absolute.string()},
+        {"empty unchanged", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RecentPath(c.given), c.stored) << c.name;
+}

@@ -479,16 +479,13 @@ TEST_F(RunCommand, ATenMegabyteLineWithoutABreakArrivesWhole)
     EXPECT_EQ(window->memoRun->LineCount(), 4u); // the last one empty
 }
 
-TEST_F(RunCommand, BinaryOutputStopsAtTheNulOfItsRead)
+TEST_F(RunCommand, BinaryOutputIsShownWholeNulBytesIncluded)
 {
-    OpenScript("#!nonl before\r\n#!binary\r\n#!exit 3\r\n");
+    OpenScript("#!nonl before\r\n#!binary\r\n#!out after\r\n#!exit 3\r\n");
     Run();
-    const std::string log = Log();
-    EXPECT_TRUE(log.starts_with("Running...\nbefore")) << log;
-    EXPECT_TRUE(log.ends_with("\nDone.\n")) << log;
-    // The NUL and the bytes 128..255 written with it are one read: none of them is shown.
-    EXPECT_EQ(log.find('\0'), std::string::npos);
-    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }));
+    std::string binary(1, '\0');
+    for (int b = 128; b < 256; ++b) binary += static_cast<char>(b);
+    EXPECT_EQ(Log(), "Running...\nbefore" + binary + "after\nDone.\n");
 }
 
 TEST_F(RunCommand, AReadErrorCleansUpAndThenShowsTheError)
@@ -536,6 +533,54 @@ TEST_F(RunCommand, ACloseDuringARunIsConfirmedAtOnceAndTakesEffectAtTheEnd)
     EXPECT_EQ(dialogs.boxes[0].caption, "Save confirmation");
     EXPECT_TRUE(Log().ends_with("Done.\n"));
     EXPECT_FALSE(window->isVisible());
+}
+
+// Edits typed while a close waits for the run were not covered by the answer given at the
+// request: the close at the end asks again, and Cancel keeps the window and the edits.
+TEST_F(RunCommand, EditsTypedWhileACloseWaitsAreAskedAboutAtTheEnd)
+{
+    OpenBlockingScript();
+    Edit();
+    Then([&] { return LogHas("started"); }, [&] {
+        dialogs.messageAnswers.push_back(TMsgResult::No); // do not save what is there now
+        window->close();
+    });
+    Then([&] { return dialogs.boxes.size() == 1; }, [&] {
+        EXPECT_TRUE(LogHas("The window closes when the script ends. Stop ends it now.\n"));
+        window->edCode->SetCaretXY(1, 1);
+        Type("typed later");
+        dialogs.messageAnswers.push_back(TMsgResult::Cancel);
+        window->StopProg->trigger();
+    });
+    Run();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].caption, "Save confirmation");
+    EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window";
+    EXPECT_NE(window->edCode->Text().find("typed later"), std::string::npos);
+    EXPECT_FALSE(window->Saved());
+
+    // The pending close is over: the next close asks as any close does.
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    window->close();
+    EXPECT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// What a script left running in its group ends with the run, also when the script itself
+// ended by its own.
+TEST_F(RunCommand, AGrandchildOfAScriptThatEndedEndsWithTheRun)
+{
+    OpenScript("#!grandchild\r\n#!out ended\r\n");
+    Run();
+    const std::string log = Log();
+    const auto at = log.find("grandchild ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const long grandchild = std::stol(log.substr(at + 11));
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(log.ends_with("ended\nDone.\n")) << log;
+    const bool gone = WaitUntil([&] { return ProcessGone(grandchild); });
+    if (!gone) ::kill(static_cast<pid_t>(grandchild), SIGKILL);
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(RunCommand, FiveHundredRunsLeaveNothingBehind)

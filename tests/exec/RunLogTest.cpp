@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QScrollBar>
@@ -92,8 +93,13 @@ TEST_F(RunLogCase, LinesAreDrawnInTheColourAndWeightOfTheirKind)
     EXPECT_TRUE(rows[2].Has(red));
     EXPECT_FALSE(rows[2].Has(green) || rows[2].Has(text));
     EXPECT_EQ(rows[3].pixels, 0); // the empty line after the error
-    EXPECT_GT(rows[0].pixels, rows[1].pixels * 11 / 10) << "bold status";
-    EXPECT_GT(rows[2].pixels, rows[1].pixels * 11 / 10) << "bold error";
+    // The weight is that of the font each kind is drawn in, as the font system matched it
+    // (counting ink depends on which fonts the machine has).
+    const auto matchedWeight = [&](int style) { return QFontInfo(Log().FontOfStyle(style)).weight(); };
+    EXPECT_GE(matchedWeight(TRunLog::StyleStatus), static_cast<int>(QFont::Bold)) << "bold status";
+    EXPECT_GE(matchedWeight(TRunLog::StyleError), static_cast<int>(QFont::Bold)) << "bold error";
+    EXPECT_LT(matchedWeight(TRunLog::StyleOutput), static_cast<int>(QFont::DemiBold)) << "regular output";
+    EXPECT_EQ(QFontInfo(Log().FontOfStyle(TRunLog::StyleStatus)).family(), QFontInfo(Log().FontOfStyle(TRunLog::StyleOutput)).family());
 }
 
 TEST_F(RunLogCase, OutputExtendsTheLastLineWhateverTheChunking)
@@ -111,18 +117,38 @@ TEST_F(RunLogCase, OutputExtendsTheLastLineWhateverTheChunking)
     }
 }
 
-TEST_F(RunLogCase, ChunksStopAtTheirFirstNulAndEmptyChunksChangeNothing)
+TEST_F(RunLogCase, NulBytesAreKeptAndShownAndEmptyChunksChangeNothing)
 {
     window->LogStatus("Running...");
     Log().SetSelection(3, 3);
     window->AppendOutput(std::string_view("", 0));
-    window->AppendOutput(std::string_view("\0abc", 4));
     EXPECT_EQ(Log().Bytes(), "Running...\n");
-    window->AppendOutput(std::string_view("ab\0cd", 5));
-    window->AppendOutput(std::string_view("ef\n", 3));
-    EXPECT_EQ(Log().Bytes(), "Running...\nabef\n");
+    window->AppendOutput(std::string_view("\0ab", 3));
+    window->AppendOutput(std::string_view("c\0\0d", 4));
+    window->AppendOutput(std::string_view(" \n", 2));
+    EXPECT_EQ(Log().Bytes(), std::string("Running...\n") + std::string("\0abc\0\0d \n", 9));
     EXPECT_EQ(Log().Caret(), 3u); // appending never moves the caret
     EXPECT_EQ(Log().Anchor(), 3u);
+
+    // Each NUL has a cell of its own with a visible mark in it, as much ink as a letter;
+    // the blank after the "d" has none.
+    Log().SetSelection(0, 0);
+    QApplication::processEvents();
+    const QImage image = Log().viewport()->grab().toImage();
+    const QRgb base = Log().palette().color(QPalette::Base).rgb();
+    const auto inkInCell = [&](int column) {
+        const QPoint centre = CellPoint(column, 1);
+        const double cell = QFontMetricsF(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(QLatin1Char('0'));
+        const int height = Log().viewport()->height() / Log().LinesOnScreen();
+        int ink = 0;
+        for (int y = height; y < 2 * height; ++y)
+            for (int x = centre.x() - static_cast<int>(cell * 0.3); x < centre.x() + static_cast<int>(cell * 0.6); ++x)
+                ink += image.pixel(x, y) != base;
+        return ink;
+    };
+    for (const int nul : {0, 4, 5}) EXPECT_GT(inkInCell(nul), 0) << "NUL in column " << nul;
+    EXPECT_GT(inkInCell(6), 0) << "the d after the NULs keeps its own cell";
+    EXPECT_EQ(inkInCell(7), 0) << "the blank";
 }
 
 TEST_F(RunLogCase, TypingIsDiscardedWhileSelectingAndScrollingWork)

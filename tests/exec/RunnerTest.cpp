@@ -308,9 +308,9 @@ TEST_F(EngineRun, StopKillsTheChildsOwnChildren)
     CloseRedirectedProcess();
 }
 
-// A child that ended by itself is only released by the close; what it left running is not
-// the runner's to end, and its holding the output pipe does not hold up the final read.
-TEST_F(EngineRun, CloseAfterANormalEndLeavesGrandchildrenAlone)
+// A child that ended by itself: its holding the output pipe does not hold up the final
+// read, and the close ends what it left running in its group before the reap.
+TEST_F(EngineRun, CloseAfterANormalEndEndsTheGroupItLeft)
 {
     const TProcessHandle child = Start({"#!grandchild", "#!out done"});
     ASSERT_TRUE(WaitEnded(child));
@@ -319,8 +319,9 @@ TEST_F(EngineRun, CloseAfterANormalEndLeavesGrandchildrenAlone)
     ASSERT_GT(grandchild, 0) << output;
     KeepForCleanUp(grandchild);
     EXPECT_NE(output.find("done\n"), std::string::npos);
+    EXPECT_FALSE(ProcessGone(grandchild)) << "alive until the close";
     CloseRedirectedProcess();
-    EXPECT_FALSE(ProcessGone(grandchild));
+    EXPECT_TRUE(WaitGone(grandchild));
 }
 
 TEST_F(EngineRun, MissingProgramGivesTheSystemTextAndCloses)
