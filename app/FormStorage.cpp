@@ -293,4 +293,5 @@ void TFormStorage::Save(TSaveMoment moment)
     SavePlacement(FStore, FWindow.getPlacement(), moment);
     SaveRecentFiles(FStore, FRecentFiles);
     SaveStoredProperties(FStore, FWindow.properties);
+    FStore.Flush();
 }

@@ -156,8 +156,9 @@ public:
     // EQuillrunError; what was restored before it stays.
     void Restore();
     // When closing goes ahead: saves with "Visible" "0", unless no restore took place or
-    // the settings were saved already. A write failure raises EQuillrunError
-    // ("Failed to set data for '<name>'") and the values after it are not written.
+    // the settings were saved already, then flushes the store once. A write failure raises
+    // EQuillrunError ("Failed to set data for '<name>'") and the values after it are not
+    // written.
     void SaveOnClose();
     // During the window's destruction: saves with "Visible" "1" on the same conditions.
     void SaveOnDestroy();

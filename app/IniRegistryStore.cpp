@@ -3,80 +3,16 @@
 #include "util/Errors.h"
 #include "util/FileSystem.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
+EQuillrunError WriteFailure(std::string_view name)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-        return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-    });
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string Unescape(std::string_view raw)
-{
-    raw = Trim(raw);
-    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
-    std::string value;
-    value.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c != '\\' || i + 1 == raw.size()) {
-            value += c;
-            continue;
-        }
-        const char e = raw[i + 1];
-        if (e == '\\') { value += '\\'; ++i; }
-        else if (e == 'r') { value += '\r'; ++i; }
-        else if (e == 'n') { value += '\n'; ++i; }
-        else if (e == 't') { value += '\t'; ++i; }
-        else if (e == 'x' && i + 3 < raw.size() + 0 && HexDigit(raw[i + 2]) >= 0 && HexDigit(raw[i + 3]) >= 0) {
-            value += static_cast<char>(HexDigit(raw[i + 2]) * 16 + HexDigit(raw[i + 3]));
-            i += 3;
-        } else {
-            value += c; // an unknown escape stands for itself
-        }
-    }
-    return value;
-}
-
-std::string Escape(std::string_view value)
-{
-    std::string out;
-    out.reserve(value.size() + 2);
-    for (const char c : value) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\\') out += "\\\\";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (u < 0x20 || u == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
-        } else out += c;
-    }
-    const bool quote = !value.empty()
-        && (value.front() == ' ' || value.back() == ' ' || value.front() == '"');
-    return quote ? "\"" + out + "\"" : out;
+    return EQuillrunError("Failed to set data for '" + std::string(name) + "'");
 }
 
 } // namespace
@@ -97,44 +33,12 @@ IniRegistryStore::IniRegistryStore(std::string filePath) : FPath(std::move(fileP
 
 std::vector<IniRegistryStore::Section> IniRegistryStore::Parse(std::string_view text)
 {
-    std::vector<Section> sections;
-    Section* current = nullptr;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = Trim(text.substr(start, end - start));
-        start = end + 1;
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            const std::string name(Trim(line.substr(1, line.size() - 2)));
-            auto it = std::find_if(sections.begin(), sections.end(),
-                                   [&](const Section& s) { return EqualsNoCase(s.name, name); });
-            current = it != sections.end() ? &*it : &sections.emplace_back(Section{name, {}});
-            continue;
-        }
-        const auto eq = line.find('=');
-        if (eq == std::string_view::npos || current == nullptr) continue; // not a value line
-        const std::string key(Trim(line.substr(0, eq)));
-        if (key.empty()) continue;
-        std::string value = Unescape(line.substr(eq + 1));
-        auto it = std::find_if(current->values.begin(), current->values.end(),
-                               [&](const auto& kv) { return EqualsNoCase(kv.first, key); });
-        if (it != current->values.end()) it->second = std::move(value);
-        else current->values.emplace_back(key, std::move(value));
-    }
-    return sections;
+    return TIniDocument::Parse(text).Sections();
 }
 
 std::string IniRegistryStore::Format(const std::vector<Section>& sections)
 {
-    std::string text;
-    for (const auto& section : sections) {
-        if (!text.empty()) text += '\n';
-        text += "[" + section.name + "]\n";
-        for (const auto& [key, value] : section.values) text += key + "=" + Escape(value) + "\n";
-    }
-    return text;
+    return TIniDocument::Format(sections);
 }
 
 std::string IniRegistryStore::SectionName(std::string_view subkey)
@@ -142,56 +46,95 @@ std::string IniRegistryStore::SectionName(std::string_view subkey)
     return subkey.empty() ? std::string("General") : std::string(subkey);
 }
 
-bool IniRegistryStore::Load() const
+IniRegistryStore::TFileStamp IniRegistryStore::Stamp() const
 {
-    FSections.clear();
-    FExists = FileExists(FPath);
-    if (!FExists) return false;
-    try {
-        FSections = Parse(ReadFileBytes(FPath));
-    } catch (const EQuillrunError&) {
-        FExists = false; // an unreadable file counts as no stored settings
-    }
-    return FExists;
+    std::error_code ec;
+    TFileStamp stamp;
+    const auto size = fs::file_size(FPath, ec);
+    if (ec) return stamp;
+    const auto modified = fs::last_write_time(FPath, ec);
+    if (ec) return stamp;
+    stamp.exists = true;
+    stamp.size = size;
+    stamp.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
+    return stamp;
 }
 
-bool IniRegistryStore::Store(const std::vector<Section>& sections) const
+void IniRegistryStore::Load() const
 {
-    const auto slash = FPath.find_last_of(std::string("/") + PathSeparator());
-    if (slash != std::string::npos && !CreateFolders(FPath.substr(0, slash))) return false;
+    if (FLoaded) return;
+    FLoaded = true;
+    std::error_code ec;
+    const fs::file_status entry = fs::symlink_status(FPath, ec);
+    if (entry.type() == fs::file_type::not_found) return; // no settings yet
+    if (entry.type() == fs::file_type::symlink && fs::status(FPath, ec).type() == fs::file_type::not_found)
+        return; // a link to a file still to be made
+    // Anything else there must be read; if it cannot be, it must not be replaced either.
+    FStamp = Stamp();
     try {
-        SaveFileBytes(FPath, Format(sections));
+        FDocument = TIniDocument::Parse(ReadFileBytes(FPath));
     } catch (const EQuillrunError&) {
-        return false;
+        FReadFailed = true;
+        FStamp = {};
+        return;
     }
-    return true;
+    FKeyExists = true;
 }
 
-namespace {
-template <typename Sections>
-auto FindSection(Sections& sections, const std::string& name)
+bool IniRegistryStore::ReadFailed() const
 {
-    return std::find_if(sections.begin(), sections.end(),
-                        [&](const auto& s) { return EqualsNoCase(s.name, name); });
+    Load();
+    return FReadFailed;
 }
-} // namespace
+
+// The file a flush writes: the target of a link that points nowhere yet, so that the link
+// stays a link; otherwise the path itself (a save through a live link keeps the link too).
+std::string IniRegistryStore::WriteTarget() const
+{
+    std::error_code ec;
+    if (fs::symlink_status(FPath, ec).type() != fs::file_type::symlink || fs::exists(FPath, ec)) return FPath;
+    const fs::path target = fs::read_symlink(FPath, ec);
+    if (ec) return FPath;
+    return (target.is_absolute() ? target : fs::path(FPath).parent_path() / target).string();
+}
+
+// The name a failed flush reports: the first value written or deleted in the batch.
+std::string IniRegistryStore::BatchName() const
+{
+    for (const TChange& change : FBatch)
+        if (!change.name.empty()) return change.name;
+    return FBatch.empty() ? std::string() : FBatch.front().subkey;
+}
+
+void IniRegistryStore::Apply(TIniDocument& document, const TChange& change) const
+{
+    const std::string section = SectionName(change.subkey);
+    switch (change.kind) {
+    case TChange::TKind::CreateKey:
+        if (!change.subkey.empty()) document.AddSection(section);
+        break;
+    case TChange::TKind::Write: document.Set(section, change.name, change.value); break;
+    case TChange::TKind::DeleteValue: document.EraseValue(section, change.name); break;
+    case TChange::TKind::DeleteKey: document.EraseSection(section); break;
+    }
+}
 
 bool IniRegistryStore::KeyExists(std::string_view subkey) const
 {
-    if (!Load()) return false;
+    Load();
+    if (FReadFailed) return false;
     // The program's key exists with the file; a subkey exists with its section.
-    return subkey.empty() || FindSection(FSections, SectionName(subkey)) != FSections.end();
+    return subkey.empty() ? FKeyExists : FDocument.HasSection(SectionName(subkey));
 }
 
 bool IniRegistryStore::CreateKey(std::string_view subkey)
 {
     Load();
-    auto sections = FSections;
-    const std::string name = SectionName(subkey);
-    const bool missing = FindSection(sections, name) == sections.end();
-    if (FExists && !missing) return true;
-    if (missing && !subkey.empty()) sections.push_back(Section{name, {}});
-    return Store(sections);
+    if (FReadFailed) return true; // the writes that follow are refused and reported
+    const bool created = subkey.empty() ? !FKeyExists : FDocument.AddSection(SectionName(subkey));
+    FKeyExists = true;
+    if (created) FBatch.push_back({TChange::TKind::CreateKey, std::string(subkey), {}, {}});
+    return true;
 }
 
 TRegValueType IniRegistryStore::ValueType(std::string_view subkey, std::string_view name) const
@@ -201,48 +144,90 @@ TRegValueType IniRegistryStore::ValueType(std::string_view subkey, std::string_v
 
 std::optional<std::string> IniRegistryStore::ReadString(std::string_view subkey, std::string_view name) const
 {
-    if (!Load()) return std::nullopt;
-    const auto section = FindSection(FSections, SectionName(subkey));
-    if (section == FSections.end()) return std::nullopt;
-    for (const auto& [key, value] : section->values)
-        if (EqualsNoCase(key, name)) return value;
+    Load();
+    if (FReadFailed) return std::nullopt;
+    if (const std::string* value = FDocument.Find(SectionName(subkey), name)) return *value;
     return std::nullopt;
 }
 
 void IniRegistryStore::WriteString(std::string_view subkey, std::string_view name, std::string_view value)
 {
     Load();
-    auto sections = FSections;
-    const std::string sectionName = SectionName(subkey);
-    auto section = FindSection(sections, sectionName);
-    if (section == sections.end()) {
-        sections.push_back(Section{sectionName, {}});
-        section = sections.end() - 1;
+    if (FReadFailed) {
+        // The user hears of it once; the writes after it are dropped as well.
+        if (FRefusalReported) return;
+        FRefusalReported = true;
+        throw WriteFailure(name);
     }
-    auto it = std::find_if(section->values.begin(), section->values.end(),
-                           [&](const auto& kv) { return EqualsNoCase(kv.first, name); });
-    if (it != section->values.end()) it->second = std::string(value);
-    else section->values.emplace_back(std::string(name), std::string(value));
-    if (!Store(sections)) throw EQuillrunError("Failed to set data for '" + std::string(name) + "'");
+    FDocument.Set(SectionName(subkey), name, std::string(value));
+    FKeyExists = true;
+    FBatch.push_back({TChange::TKind::Write, std::string(subkey), std::string(name), std::string(value)});
 }
 
 bool IniRegistryStore::DeleteValue(std::string_view subkey, std::string_view name)
 {
-    if (!Load()) return true;
-    auto sections = FSections;
-    auto section = FindSection(sections, SectionName(subkey));
-    if (section == sections.end()) return true;
-    const auto before = section->values.size();
-    std::erase_if(section->values, [&](const auto& kv) { return EqualsNoCase(kv.first, name); });
-    return section->values.size() == before || Store(sections);
+    Load();
+    if (FReadFailed) {
+        if (FRefusedName.empty()) FRefusedName = name;
+        return false;
+    }
+    if (FDocument.EraseValue(SectionName(subkey), name))
+        FBatch.push_back({TChange::TKind::DeleteValue, std::string(subkey), std::string(name), {}});
+    return true;
 }
 
 bool IniRegistryStore::DeleteKey(std::string_view subkey)
 {
-    if (subkey.empty() || !Load()) return true;
-    auto sections = FSections;
-    const auto before = sections.size();
-    const std::string name = SectionName(subkey);
-    std::erase_if(sections, [&](const Section& s) { return EqualsNoCase(s.name, name); });
-    return sections.size() == before || Store(sections);
+    if (subkey.empty()) return true;
+    Load();
+    if (FReadFailed) {
+        if (FRefusedName.empty()) FRefusedName = subkey;
+        return false;
+    }
+    if (FDocument.EraseSection(SectionName(subkey)))
+        FBatch.push_back({TChange::TKind::DeleteKey, std::string(subkey), {}, {}});
+    return true;
+}
+
+void IniRegistryStore::Flush()
+{
+    Load();
+    if (FReadFailed) {
+        if (FRefusalReported || FRefusedName.empty()) return;
+        FRefusalReported = true;
+        throw WriteFailure(FRefusedName);
+    }
+    if (FBatch.empty()) return;
+
+    // Another program (a second Quillrun) may have saved since this one read the file.
+    const TFileStamp onDisk = Stamp();
+    if (onDisk.exists && onDisk != FStamp) {
+        std::string text;
+        try {
+            text = ReadFileBytes(FPath);
+        } catch (const EQuillrunError&) {
+            throw WriteFailure(BatchName()); // what cannot be read is not replaced
+        }
+        TIniDocument merged = TIniDocument::Parse(text);
+        for (const TChange& change : FBatch) Apply(merged, change);
+        FDocument = std::move(merged);
+    }
+
+    const std::string target = WriteTarget();
+    bool written = true;
+    if (target == FPath) {
+        const std::string folder = fs::path(FPath).parent_path().string();
+        written = folder.empty() || CreateFolders(folder);
+    }
+    if (written) {
+        try {
+            SaveFileBytes(target, FDocument.Format());
+        } catch (const EQuillrunError&) {
+            written = false;
+        }
+    }
+    // The batch stays for the next flush, so that nothing written in memory is dropped.
+    if (!written) throw WriteFailure(BatchName());
+    FBatch.clear();
+    FStamp = Stamp();
 }

@@ -2,12 +2,17 @@
 // The settings store as one INI file: values of the program's key in the section
 // "[General]", each subkey a section of its own name. Every value is a string; bytes
 // that would break the line format are escaped (\\, \r, \n, \xHH) and a value with
-// blanks at either end is quoted. The file is written anew (fresh file, then rename) on
-// every change, so a failed write never damages what was stored.
+// blanks at either end is quoted.
+//
+// The file is read once, at the first use; reads and writes then work on that copy, and
+// Flush writes the file anew (fresh file, then rename), so that a failed write never
+// damages what was stored. A file that is there but cannot be read (no read permission,
+// a folder in its place, an I/O error) is never written: the store then starts empty and
+// refuses every write, raising "Failed to set data for '<name>'" for the first one.
+#include "app/IniDocument.h"
 #include "app/RegistryStore.h"
 
-#include <map>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@ public:
     const std::string& FilePath() const { return FPath; }
 
     bool KeyExists(std::string_view subkey) const override;
+    // Opens the key in memory; the file is written at the next Flush.
     bool CreateKey(std::string_view subkey) override;
     TRegValueType ValueType(std::string_view subkey, std::string_view name) const override;
     std::optional<std::string> ReadString(std::string_view subkey, std::string_view name) const override;
@@ -28,21 +34,49 @@ public:
     void WriteString(std::string_view subkey, std::string_view name, std::string_view value) override;
     bool DeleteValue(std::string_view subkey, std::string_view name) override;
     bool DeleteKey(std::string_view subkey) override;
+    // Writes the changes made since the last flush, if any. When another program changed
+    // the file since it was read, the file is read again and only these changes are made
+    // to it, so that values this store never wrote are not put back to older ones.
+    void Flush() override;
+
+    // Whether the file was there but could not be read, so that writes are refused.
+    bool ReadFailed() const;
 
     // The file format, exposed for tests.
-    struct Section {
-        std::string name;
-        std::vector<std::pair<std::string, std::string>> values;
-    };
+    using Section = TIniSection;
     static std::vector<Section> Parse(std::string_view text);
     static std::string Format(const std::vector<Section>& sections);
 
 private:
-    bool Load() const;               // re-reads the file; false when it does not exist
-    bool Store(const std::vector<Section>& sections) const;
+    struct TChange {
+        enum class TKind { CreateKey, Write, DeleteValue, DeleteKey } kind;
+        std::string subkey;
+        std::string name;
+        std::string value;
+    };
+    // What identifies one version of the file on disk.
+    struct TFileStamp {
+        bool exists = false;
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
+
+    void Load() const;
+    bool Refuse(std::string_view name); // true when the store refuses writes (after a failed read)
+    void Apply(TIniDocument& document, const TChange& change) const;
+    std::string BatchName() const;
+    std::string WriteTarget() const;
+    TFileStamp Stamp() const;
     static std::string SectionName(std::string_view subkey);
 
     std::string FPath;
-    mutable std::vector<Section> FSections;
-    mutable bool FExists = false;
+    mutable bool FLoaded = false;
+    mutable bool FReadFailed = false;
+    mutable bool FKeyExists = false;  // the file, or the key opened in memory
+    mutable TIniDocument FDocument;
+    mutable TFileStamp FStamp;       // of the file as last read or written
+    std::vector<TChange> FBatch;     // changes since the last flush
+    std::string FRefusedName;        // a refused write not reported yet
+    bool FRefusalReported = false;
 };

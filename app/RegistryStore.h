@@ -26,12 +26,17 @@ public:
     // The string value; nothing when the key or value is missing.
     // A value of another type raises "Invalid data type for '<name>'".
     virtual std::optional<std::string> ReadString(std::string_view subkey, std::string_view name) const = 0;
-    // Creates the key when needed. Raises "Failed to set data for '<name>'" on failure.
+    // Creates the key when needed. Raises "Failed to set data for '<name>'" on failure,
+    // which a store that writes at Flush may report only then.
     virtual void WriteString(std::string_view subkey, std::string_view name, std::string_view value) = 0;
     // True when the value is gone afterwards.
     virtual bool DeleteValue(std::string_view subkey, std::string_view name) = 0;
     // Deletes the subkey with its values; true when it is gone afterwards.
     virtual bool DeleteKey(std::string_view subkey) = 0;
+    // Makes the changes since the last flush lasting. A store may keep changes in memory
+    // until then (the INI file) or make each at once (the registry). Raises "Failed to set
+    // data for '<name>'" with the first value name of the changes that could not be kept.
+    virtual void Flush() = 0;
 
     std::string ReadString(std::string_view subkey, std::string_view name, std::string_view fallback) const
     {

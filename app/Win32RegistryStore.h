@@ -20,6 +20,7 @@ public:
     void WriteString(std::string_view subkey, std::string_view name, std::string_view value) override;
     bool DeleteValue(std::string_view subkey, std::string_view name) override;
     bool DeleteKey(std::string_view subkey) override;
+    void Flush() override {} // every change is made in the registry at once
 
 private:
     std::string PathOf(std::string_view subkey) const;

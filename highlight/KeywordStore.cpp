@@ -34,6 +34,7 @@ bool SaveKeywords(RegistryStore& store, const TKeywordList& list)
 {
     if (!store.CreateKey(kKey)) return false;
     store.WriteString(kKey, kValueName, list.Text());
+    store.Flush();
     return true;
 }
 
@@ -42,6 +43,7 @@ bool RestoreDefaultKeywords(RegistryStore& store, TKeywordList& list)
     if (!store.KeyExists(kKey)) return false;
     store.DeleteValue(kKey, kValueName);
     LoadDefaultKeywords(list);
+    store.Flush();
     return true;
 }
 

@@ -15,10 +15,11 @@ void LoadDefaultKeywords(TKeywordList& list);
 // Key missing: false, list unchanged. "KeyWords" present: the list is replaced by its
 // lines, true. Absent: the defaults, false. A value of another type raises.
 bool LoadKeywords(const RegistryStore& store, TKeywordList& list);
-// Writes "KeyWords" (every entry followed by CR LF), creating the key when needed;
-// false when the key can be neither opened nor created.
+// Writes "KeyWords" (every entry followed by CR LF), creating the key when needed, and
+// flushes the store; false when the key can be neither opened nor created.
 bool SaveKeywords(RegistryStore& store, const TKeywordList& list);
-// When the key exists: deletes "KeyWords", then the defaults; true. Else nothing, false.
+// When the key exists: deletes "KeyWords", then the defaults, and flushes the store; true.
+// Else nothing, false.
 bool RestoreDefaultKeywords(RegistryStore& store, TKeywordList& list);
 
 // The lines of a keyword file; raises "Cannot open file %s".

@@ -474,6 +474,7 @@ public:
     }
     bool DeleteValue(std::string_view, std::string_view) override { return true; }
     bool DeleteKey(std::string_view) override { return true; }
+    void Flush() override {}
 
 private:
     bool IsOther(std::string_view subkey, std::string_view name) const

@@ -1,11 +1,23 @@
-// The settings store as an INI file: round trips, sections, bad files and failed writes.
+// The settings store as an INI file: round trips, sections, bad files and failed writes,
+// what reaches the disk and when.
+#include "app/FormStorage.h"
 #include "app/IniRegistryStore.h"
 #include "support/TempDir.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 namespace {
 
@@ -15,8 +27,9 @@ TEST(IniRegistryStore, KeysAppearWithTheFileAndItsSections)
     IniRegistryStore store(dir.File("cfg/Quillrun/Quillrun.ini"));
     EXPECT_FALSE(store.KeyExists(""));
     EXPECT_FALSE(store.ReadString("", "KeyWords"));
-    ASSERT_TRUE(store.CreateKey("")); // creates the folders and an empty file
+    ASSERT_TRUE(store.CreateKey("")); // in memory: the folders and the file come with the flush
     EXPECT_TRUE(store.KeyExists(""));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("cfg")));
     EXPECT_FALSE(store.KeyExists("TfmQuillrunMain"));
     store.WriteString("TfmQuillrunMain", "edJRE_Text", "java -cp");
     EXPECT_TRUE(store.KeyExists("TfmQuillrunMain"));
@@ -35,6 +48,7 @@ TEST(IniRegistryStore, ValuesRoundTripByteForByte)
         IniRegistryStore store(path);
         for (size_t i = 0; i < std::size(values); ++i)
             store.WriteString(i % 2 ? "TfmQuillrunMain.MRUManager1" : "", "v" + std::to_string(i), values[i]);
+        store.Flush();
     }
     IniRegistryStore reread(path);
     for (size_t i = 0; i < std::size(values); ++i) {
@@ -90,10 +104,13 @@ TEST(IniRegistryStore, FailedWriteNamesTheValueAndKeepsTheFile)
     const std::string path = dir.File("Quillrun.ini");
     IniRegistryStore store(path);
     store.WriteString("TfmQuillrunMain", "edJRE_Text", "java -cp");
+    store.Flush();
     const std::string before = ReadBytes(path);
     ::chmod(path.c_str(), 0444); // a settings file made read-only
     try {
         store.WriteString("TfmQuillrunMain", "Flags", "0");
+        store.WriteString("TfmQuillrunMain", "ShowCmd", "1");
+        store.Flush();
         FAIL() << "the write went through";
     } catch (const EQuillrunError& e) {
         EXPECT_EQ(std::string(e.what()), "Failed to set data for 'Flags'");
@@ -113,6 +130,372 @@ TEST(IniRegistryStore, DefaultPathFollowsXdgConfigHome)
     EXPECT_EQ(IniRegistryStore::DefaultPath(), std::string(home ? home : "") + "/.config/Quillrun/Quillrun.ini");
     if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// ---- Settings files that are damaged, huge or not files at all ----
+
+using TSections = std::map<std::pair<std::string, std::string>, std::string>;
+
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+// Every value of an INI text by (section, name), ignoring letter case as the store does.
+TSections ValuesOf(const std::string& text)
+{
+    TSections values;
+    for (const auto& section : IniRegistryStore::Parse(text))
+        for (const auto& [name, value] : section.values)
+            values[{LowerAscii(section.name), LowerAscii(name)}] = value;
+    return values;
+}
+
+// What stands at a path, to show that nothing there changed: a folder's entries, a link's
+// target, or a file's mode and bytes.
+std::string Snapshot(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found) return "absent";
+    if (status.type() == fs::file_type::symlink) return "link to " + fs::read_symlink(path, ec).string();
+    if (status.type() == fs::file_type::directory) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path, ec)) names.insert(entry.path().filename().string());
+        std::string text = "folder:";
+        for (const auto& name : names) text += " " + name;
+        return text;
+    }
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return "file " + std::to_string(st.st_mode & 07777) + ":" + ReadBytes(path);
+}
+
+// Drives a store over a path that cannot be read as a file, the way a run of the program
+// does (restore, then a save at closing, then a keyword change), and describes every way
+// it fails to stay empty and to refuse the writes with one report; "" when it behaves.
+std::string RefusalProblems(const std::string& path)
+{
+    std::string problems;
+    IniRegistryStore store(path);
+    if (!store.ReadFailed()) problems += "the read did not fail; ";
+    if (store.KeyExists("")) problems += "the key exists; ";
+    store.CreateKey("");
+    if (store.ReadString("TfmQuillrunMain", "Flags")) problems += "a value is read; ";
+    try {
+        store.WriteString("TfmQuillrunMain", "Flags", "0");
+        problems += "the first write is not refused; ";
+    } catch (const EQuillrunError& e) {
+        if (std::string(e.what()) != "Failed to set data for 'Flags'") problems += std::string("error: ") + e.what() + "; ";
+    }
+    try {
+        store.WriteString("TfmQuillrunMain", "ShowCmd", "1");
+        if (store.DeleteKey("TfmQuillrunMain.MRUManager1")) problems += "a refused delete reports success; ";
+        store.WriteString("", "KeyWords", "print\r\n");
+        store.Flush();
+        store.DeleteValue("", "KeyWords");
+        store.Flush();
+    } catch (const EQuillrunError& e) {
+        problems += std::string("reported twice: ") + e.what() + "; ";
+    }
+    if (store.ReadString("", "KeyWords")) problems += "a refused write is read back; ";
+    return problems;
+}
+
+// Runs body in a forked child as the unprivileged user nobody (65534); its problems come
+// back through the exit status and are printed by the child.
+int RunAsNobody(const std::function<std::string()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+        const std::string problems = body();
+        if (!problems.empty()) std::fprintf(stderr, "%s\n", problems.c_str());
+        ::_exit(problems.empty() ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(IniRegistryStoreBadFiles, UnreadableSettingsAreNeverWritten)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(const TTempDir&, const std::string&)> prepare;
+        bool asNobody; // root reads anything: the file's mode only counts for another user
+    };
+    const std::string settings = "[General]\nKeyWords=print\\r\\nwhile\\r\\n\n\n"
+                                 "[TfmQuillrunMain]\nedWeblPath_Text=/srv/webl/\nedHTTPHost_Text=proxy\n";
+    const TCase cases[] = {
+        {"folder_in_its_place",
+         [](const TTempDir&, const std::string& path) {
+             std::filesystem::create_directory(path);
+             WriteBytes(path + "/inside", "x");
+         },
+         false},
+        {"write_only_file_of_the_user",
+         [&](const TTempDir& dir, const std::string& path) {
+             WriteBytes(path, settings);
+             // The user owns file and folder and may replace the file, but not read it.
+             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+             ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+             ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asNobody && ::geteuid() != 0) {
+            std::printf("[  SKIPPED ] %s: switching to nobody needs root\n", c.name);
+            continue;
+        }
+        TTempDir dir;
+        const std::string path = dir.File("Quillrun.ini");
+        c.prepare(dir, path);
+        const std::string before = Snapshot(path);
+        if (c.asNobody) EXPECT_EQ(RunAsNobody([&] { return RefusalProblems(path); }), 0);
+        else EXPECT_EQ(RefusalProblems(path), "");
+        EXPECT_EQ(Snapshot(path), before);
+        EXPECT_EQ(Snapshot(dir.File("Quillrun.ini.bak")), "absent");
+    }
+}
+
+TEST(IniRegistryStoreBadFiles, ReadableSettingsKeepWhatParsedThroughASave)
+{
+    namespace fs = std::filesystem;
+    std::string random(1 << 20, '\0');
+    std::mt19937 rng(20240611);
+    for (char& c : random) c = static_cast<char>(rng());
+    // Lines that are sure to parse among the noise.
+    random.insert(random.size() / 2, "\n[TfmQuillrunMain]\nedJRE_Text=inside the noise\n");
+    std::string many = "[General]\nKeyWords=print\\r\\n\n";
+    for (int section = 0; section < 8; ++section) {
+        many += "\n[Section" + std::to_string(section) + "]\n";
+        for (int i = 0; i < 10000; ++i) many += "Key" + std::to_string(i) + "=value " + std::to_string(section * i) + "\n";
+    }
+
+    struct TCase {
+        const char* name;
+        std::string bytes;         // the file's content, when there is one
+        const char* linkTo;        // the settings path is a link to this, relative to its folder
+        const char* flushError;    // "" when the save goes through
+        size_t parsedAtLeast;      // values that the file must yield
+    };
+    const TCase cases[] = {
+        {"empty_file", "", nullptr, "", 0},
+        {"megabyte_of_random_bytes", random, nullptr, "", 1},
+        {"eighty_thousand_keys", many, nullptr, "", 80001},
+        {"dangling_link", "", "real/Quillrun.ini", "", 0},
+        {"link_into_a_missing_folder", "", "missing/Quillrun.ini", "Failed to set data for 'Flags'", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        const std::string path = dir.File("Quillrun.ini");
+        if (c.linkTo) {
+            fs::create_directory(dir.File("real"));
+            fs::create_symlink(c.linkTo, path);
+        } else {
+            WriteBytes(path, c.bytes);
+        }
+        const TSections before = ValuesOf(c.linkTo ? "" : c.bytes);
+        EXPECT_GE(before.size(), c.parsedAtLeast);
+
+        IniRegistryStore store(path);
+        EXPECT_FALSE(store.ReadFailed());
+        EXPECT_EQ(store.KeyExists(""), !c.linkTo);
+        store.CreateKey("");
+        for (const auto& [key, value] : before) {
+            // Every value that parsed is read back (sampled: every value is compared after the save).
+            if (&value != &before.begin()->second && &value != &before.rbegin()->second) continue;
+            EXPECT_EQ(store.ReadString(key.first == "general" ? "" : key.first, key.second), value);
+        }
+        store.WriteString("TfmQuillrunMain", "Flags", "0");
+        std::string error;
+        try {
+            store.Flush();
+        } catch (const EQuillrunError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.flushError);
+
+        if (c.linkTo) {
+            EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+            EXPECT_EQ(fs::read_symlink(path).string(), c.linkTo);
+            EXPECT_EQ(fs::exists(dir.File(c.linkTo)), error.empty());
+            if (!error.empty()) continue;
+        }
+        TSections expected = before;
+        expected[{"tfmquillrunmain", "flags"}] = "0";
+        EXPECT_TRUE(ValuesOf(ReadBytes(path)) == expected) << "a value was lost or changed by the save";
+    }
+}
+
+// ---- What reaches the disk, and when ----
+
+// A window for the form storage: placement and stored properties kept in plain variables.
+struct TPlainWindow {
+    TFormPlacement placement {0, 1, {}, {}, {10, 20, 810, 620}, 96, 1024, 768, true};
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> checks;
+
+    TFormStorageWindow Window()
+    {
+        TFormStorageWindow window;
+        window.getPlacement = [this] { return placement; };
+        window.setPlacement = [this](const TFormPlacement& p) { placement = p; };
+        for (const auto& property : StoredProperties()) {
+            const std::string entry = property.entry;
+            if (property.kind == TStoredKind::Text)
+                window.properties[entry] = TTextAccess {[this, entry] { return texts[entry]; },
+                                                        [this, entry](const std::string& v) { texts[entry] = v; }};
+            else
+                window.properties[entry] = TBooleanAccess {[this, entry] { return checks[entry]; },
+                                                           [this, entry](bool v) { checks[entry] = v; }};
+        }
+        return window;
+    }
+};
+
+struct TFileIdentity {
+    bool exists = false;
+    ino_t inode = 0;
+    std::int64_t modifiedNs = 0;
+    std::string bytes;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+TFileIdentity IdentityOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {true, st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            ReadBytes(path)};
+}
+
+TEST(IniRegistryStoreDisk, RestoreAtStartUpWritesNothing)
+{
+    const std::string stored = "[General]\nKeyWords=print\\r\\n\n\n[TfmQuillrunMain]\nedJRE_Text=stored -cp\n";
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "file present" : "file absent");
+        TTempDir dir;
+        const std::string path = dir.File("Quillrun/Quillrun.ini");
+        if (present) {
+            std::filesystem::create_directory(dir.File("Quillrun"));
+            WriteBytes(path, stored);
+        }
+        const TFileIdentity before = IdentityOf(path);
+        IniRegistryStore store(path);
+        TPlainWindow window;
+        TMruList recent;
+        TFormStorage storage(store, recent, window.Window());
+        storage.Restore();
+        EXPECT_EQ(store.KeyExists(""), true);
+        EXPECT_EQ(store.ReadString("", "KeyWords", ""), present ? "print\r\n" : "");
+        EXPECT_EQ(window.texts["edJRE.Text"], present ? "stored -cp" : "");
+        EXPECT_TRUE(IdentityOf(path) == before) << "the restore touched the file";
+        EXPECT_EQ(std::filesystem::exists(dir.File("Quillrun")), present) << "the restore made the folder";
+    }
+}
+
+#ifdef __linux__
+// Counts the times a finished file lands on a name in a folder: renamed onto it, or
+// written and closed there.
+class TLandings {
+public:
+    explicit TLandings(const std::string& folder) : FFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (FFd >= 0) ::inotify_add_watch(FFd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~TLandings() { if (FFd >= 0) ::close(FFd); }
+    bool Watching() const { return FFd >= 0; }
+    int On(const std::string& name)
+    {
+        alignas(inotify_event) char buffer[1 << 16];
+        int count = 0;
+        for (;;) {
+            const ssize_t n = ::read(FFd, buffer, sizeof buffer);
+            if (n <= 0) return count;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name == event->name) ++count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int FFd;
+};
+
+TEST(IniRegistryStoreDisk, ASaveWritesTheFileOnce)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    WriteBytes(path, "[General]\nKeyWords=print\\r\\n\n\n[TfmQuillrunMain.MRUManager1]\nItem_0=/old.webl\n");
+    IniRegistryStore store(path);
+    TPlainWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    storage.Restore();
+    for (int i = 0; i < 10; ++i) recent.Add("/script" + std::to_string(i) + ".webl");
+
+    TLandings landings(dir.Path());
+    ASSERT_TRUE(landings.Watching());
+    storage.SaveOnClose();
+    EXPECT_EQ(landings.On("Quillrun.ini"), 1);
+    const IniRegistryStore reread(path);
+    EXPECT_EQ(reread.ReadString("", "KeyWords", ""), "print\r\n");
+    EXPECT_EQ(reread.ReadString("TfmQuillrunMain.MRUManager1", "Item_0", ""), "/script9.webl");
+    EXPECT_EQ(reread.ReadString("TfmQuillrunMain", "Visible", ""), "0");
+
+    store.Flush(); // nothing changed since
+    EXPECT_EQ(landings.On("Quillrun.ini"), 0);
+}
+#endif
+
+// A second instance saved in between: its values stay, this one's changes go on top.
+TEST(IniRegistryStoreDisk, FlushKeepsWhatAnotherInstanceSavedMeanwhile)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    WriteBytes(path, "[General]\nKeyWords=old\\r\\n\n\n[TfmQuillrunMain]\nFlags=0\n\n"
+                     "[TfmQuillrunMain.MRUManager1]\nItem_0=/a.webl\nItem_1=/b.webl\n");
+    IniRegistryStore first(path);
+    ASSERT_EQ(first.ReadString("", "KeyWords", ""), "old\r\n");
+
+    IniRegistryStore second(path);
+    second.WriteString("", "KeyWords", "new keyword list of the other one\r\n");
+    second.WriteString("TfmQuillrunMain.MRUManager1", "Item_2", "/c.webl");
+    second.Flush();
+
+    first.WriteString("TfmQuillrunMain", "Flags", "2");
+    first.DeleteKey("TfmQuillrunMain.MRUManager1");
+    first.WriteString("TfmQuillrunMain.MRUManager1", "Item_0", "/mine.webl");
+    first.Flush();
+
+    EXPECT_EQ(ReadBytes(path), "[General]\nKeyWords=new keyword list of the other one\\r\\n\n\n"
+                               "[TfmQuillrunMain]\nFlags=2\n\n"
+                               "[TfmQuillrunMain.MRUManager1]\nItem_0=/mine.webl\n");
+    EXPECT_EQ(first.ReadString("", "KeyWords", ""), "new keyword list of the other one\r\n");
+}
+
+// A hand-edited file naming a section or value twice: one entry at its first place, the
+// last value; a save writes it so.
+TEST(IniRegistryStoreDisk, DuplicatesCollapseOnSave)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    WriteBytes(path, "[A]\nx=1\ny=2\n[B]\nz=3\n[a]\nX=4\nw=5\n");
+    IniRegistryStore store(path);
+    EXPECT_EQ(store.ReadString("A", "x", ""), "4");
+    store.WriteString("b", "Z", "6");
+    store.Flush();
+    EXPECT_EQ(ReadBytes(path), "[A]\nx=4\ny=2\nw=5\n\n[B]\nz=6\n");
 }
 
 } // namespace

@@ -539,6 +539,7 @@ public:
     }
     bool DeleteValue(std::string_view subkey, std::string_view name) override { return FInner.DeleteValue(subkey, name); }
     bool DeleteKey(std::string_view subkey) override { return FInner.DeleteKey(subkey); }
+    void Flush() override { FInner.Flush(); }
 
 private:
     RegistryStore& FInner;

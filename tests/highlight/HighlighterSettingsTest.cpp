@@ -107,6 +107,7 @@ TEST(HighlighterSettings, SaveThenLoadRoundTripsKeywordsAndAttributes)
     saved.KeyAttri().SetBackground(TColor::Rgb(1, 2, 3));
     saved.StringAttri().SetStyle(fsUnderline | fsStrikeOut);
     ASSERT_TRUE(saved.SaveSettings(store, "Highlighters\\WebL"));
+    store.Flush();
 
     const IniRegistryStore reread(folder / "settings.ini");
     EXPECT_EQ(reread.ReadString("Highlighters\\WebL", "KeyWords"), "\r\nPrint\r\nwhile\r\n");

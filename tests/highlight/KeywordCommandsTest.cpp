@@ -56,6 +56,7 @@ TEST_F(KeywordCommands, StoredValueReplacesTheList)
         IniRegistryStore prepare(dir.File("config/Quillrun/Quillrun.ini"));
         ASSERT_TRUE(prepare.CreateKey(""));
         if (c.stored) prepare.WriteString("", "KeyWords", *c.stored);
+        prepare.Flush();
         const std::string before = ReadBytes(prepare.FilePath());
         Start();
         EXPECT_EQ(Entries(), c.entries);
@@ -102,12 +103,19 @@ TEST_F(KeywordCommands, CancelledOrUnreadableFileChangesNothing)
 
 TEST_F(KeywordCommands, RestoreDefaultsForgetsTheStoredList)
 {
+    // Without the program's key nothing changes, even a list loaded from a file. The key is
+    // missing while the settings file cannot be read (here a folder stands in its place).
+    const std::string settings = dir.File("config/Quillrun/Quillrun.ini");
+    ASSERT_TRUE(std::filesystem::create_directories(settings));
     Start();
-    // Without the program's key nothing changes, even a list loaded from a file.
-    std::filesystem::remove(store->FilePath());
     window->shWebl().KeyWords().Clear();
     window->acRestoreDefaultKeyWords->trigger();
     EXPECT_EQ(Entries(), 0u);
+    EXPECT_TRUE(dialogs.errors.empty());
+    Stop();
+    std::filesystem::remove_all(settings);
+
+    Start();
     store->WriteString("", "KeyWords", "only\r\n");
     window->acRestoreDefaultKeyWords->trigger();
     EXPECT_EQ(Entries(), 168u);
