@@ -6,6 +6,7 @@
 #include "app/FormStorage.h"
 #include "app/mwCustomEdit.h"
 #include "exec/RunLog.h"
+#include "exec/ScriptRun.h"
 #include "highlight/mwMyGeneralSyn.h"
 
 #include <QAction>

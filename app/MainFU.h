@@ -42,7 +42,11 @@ class TmwMyGeneralSyn;
 class TRunLog;
 class TAboutF;
 class TFormStorage;
+class TScriptRun;
 struct TFormPlacement;
+struct TProxySettings;
+struct TScriptRunRequest;
+enum class TRunPhase;
 
 // What the window is given from outside: the settings store, the dialogs, the arguments.
 struct TMainServices {
@@ -87,6 +91,7 @@ public:
     bool Guarded(const std::function<void()>& command);
 
     // --- Running scripts ---
+    // Run and Stop hand over to the script run (exec/ScriptRun.h), which owns the run.
     void RunProgExecute();
     void StopProgExecute();
     bool CheckJarPath();
@@ -94,13 +99,11 @@ public:
     void LogError(const std::string& text);
     void AppendOutput(std::string_view chunk);
     void acToggleAutoScrollExecute();
-    void WriteTempSource();
-    void DeleteTempSource();
     void WritePropertiesFile();
-    bool Running() const { return FRunning; }
-    std::intptr_t ProcessHandle() const { return FProcessHandle; }
-    const std::string& TempSource() const { return FTempSource; }
-    const std::string& LastCommandLine() const { return FCommandLine; } // of the latest run
+    bool Running() const;
+    std::intptr_t ProcessHandle() const;           // of the latest run
+    const std::string& TempSource() const;         // of the latest run
+    const std::string& LastCommandLine() const;    // of the latest run
 
     // --- Editing commands and caret status ---
     // Copy, Cut and Paste follow the editor's selection and the clipboard; errors dropped.
@@ -245,20 +248,14 @@ protected:
 
 private:
     // --- Running scripts (private) ---
-    struct TRunSession;
     void InitRunCommands();
-    void PollRun(TRunSession& run);
-    void EndRun(TRunSession& run);
-    void CleanUpRun(TRunSession& run);
+    TScriptRunRequest RunRequest() const; // read from the pages
+    TProxySettings ProxySettings() const; // the Configuration page's proxies
+    void RunPhaseChanged(TRunPhase phase);
     bool DeferCloseDuringRun(QCloseEvent* e);
     bool AcceptDeferredClose(QCloseEvent* e);
-    std::intptr_t FProcessHandle = -1; // the latest run's child (INVALID_PROCESS_HANDLE before any)
-    bool FRunning = false;
-    std::string FTempSource;
-    std::string FCommandLine;
-    TRunSession* FActiveRun = nullptr; // the run whose child is open, if any
-    bool FCloseAfterRun = false;       // a close was asked for and confirmed during a run
-    unsigned long FEditsAtCloseRequest = 0; // FEdits when that close was confirmed
+    std::unique_ptr<TScriptRun> FScriptRun;
+    unsigned long FEditsAtCloseRequest = 0; // FEdits when a close during a run was confirmed
 
     // --- Editing commands and caret status (private) ---
     void InitEditCommands();

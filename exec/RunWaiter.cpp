@@ -1,9 +1,8 @@
 #include "exec/RunWaiter.h"
 
-#include <QAction>
 #include <QSocketNotifier>
 
-TRunWaiter::TRunWaiter(int outputFd, int endFd, QAction* stop)
+TRunWaiter::TRunWaiter(int outputFd, int endFd)
 {
     // The notifiers are level-triggered: they stay disabled outside Wait() and are switched
     // off at the first wake-up, so unread output never makes the event loop spin.
@@ -22,15 +21,10 @@ TRunWaiter::TRunWaiter(int outputFd, int endFd, QAction* stop)
     FFallback.setInterval(kFallbackMs);
     FFallback.setSingleShot(true);
     connect(&FFallback, &QTimer::timeout, this, &TRunWaiter::Wake);
-    if (stop) FStop = connect(stop, &QAction::triggered, this, &TRunWaiter::Wake);
     Arm(false);
 }
 
-TRunWaiter::~TRunWaiter()
-{
-    disconnect(FStop);
-    Detach();
-}
+TRunWaiter::~TRunWaiter() { Detach(); }
 
 void TRunWaiter::Arm(bool on)
 {

@@ -8,14 +8,13 @@
 
 #include <memory>
 
-class QAction;
 class QSocketNotifier;
 
 class TRunWaiter : public QObject {
 public:
     // outputFd: readable when output waits; endFd: readable once the child has ended (-1:
     // none, then a short timer stands in for it). Neither descriptor is owned.
-    TRunWaiter(int outputFd, int endFd, QAction* stop);
+    TRunWaiter(int outputFd, int endFd);
     ~TRunWaiter() override;
 
     // Runs the event loop until a wake-up. Returns at once after Detach().
@@ -23,12 +22,13 @@ public:
     // Lets go of the descriptors (before the runner closes them) and ends a running Wait()
     // as soon as control comes back to it.
     void Detach();
+    // Ends a running Wait() as soon as control comes back to it (Stop).
+    void Wake();
 
     static constexpr int kFallbackMs = 100;
     static constexpr int kEndPollMs = 10;
 
 private:
-    void Wake();
     void Arm(bool on);
 
     QEventLoop FLoop;
@@ -36,7 +36,6 @@ private:
     std::unique_ptr<QSocketNotifier> FEnd;
     QTimer FFallback;
     QTimer FEndPoll; // only when there is no end descriptor
-    QMetaObject::Connection FStop;
     bool FWaiting = false;
     bool FDetached = false;
 };

@@ -41,9 +41,10 @@ std::size_t ReadProcessOutput(std::string& buffer);
 // Raises like ReadProcessOutput.
 std::string DrainProcessOutput();
 
-// Terminates the child if it still lives (on POSIX with its whole process group), waits
-// for it to be gone and releases every handle; unread output is discarded. Does nothing
-// when closed. A grandchild of a child that ended by itself is left alone.
+// Terminates the child if it still lives, waits for it to be gone and releases every
+// handle; unread output is discarded. On POSIX the child's whole process group is ended
+// first, also when the child ended by itself, so nothing it left running in its group
+// outlives the run. Does nothing when closed.
 void CloseRedirectedProcess();
 
 enum class TWaitResult {

@@ -1,0 +1,101 @@
+#pragma once
+// A script run, from the Run command to "Done.": the jar check, saving on run, the
+// properties file, the restart question, the temporary copy, the engine's command line, the
+// runner session with its polling, Stop, and a close of the window that waits for the run.
+//
+// The window hands over a run request (a plain value read from its pages before anything
+// starts) and a host: the run log to write to, the questions only the window can ask, and a
+// callback for the run's phases, from which the window sets its actions. The run owns
+// everything else; the window keeps no state of it.
+//
+// Ownership: TScriptRun is owned by the main window and outlives every run it starts. The
+// host's callbacks are called on the GUI thread, also from inside the run's nested event
+// loop, and must stay valid as long as the TScriptRun.
+#include "exec/CommandLine.h"
+#include "exec/ProxyProperties.h"
+#include "exec/Runner.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Everything a run needs, read from the window before it starts.
+struct TScriptRunRequest {
+    TRunRequest command;       // engine, jar setting, switches, parameters (the copy's name is set by the run)
+    bool saveOnRun = false;    // "Save source on run"
+    TProxySettings proxies;    // for "webl.properties"
+    std::string scriptBytes;   // the script as written to the temporary copy (the editor text in file form)
+};
+
+// The moments at which the window's actions change.
+enum class TRunPhase {
+    Started,  // the engine is being started: Stop on; Run, Open, New and Recent off
+    CleanedUp, // the runner is closed and the copy deleted (also after a failed start or a read error): Open, New, Recent on
+    Ended,    // the run is over and "Done." logged: Stop off, Run on
+};
+
+struct TScriptRunHost {
+    // The run log.
+    std::function<void(const std::string&)> logStatus;
+    std::function<void(const std::string&)> logError;
+    std::function<void(std::string_view)> appendOutput;
+    // Carries out the document's Save; true when the document is saved afterwards.
+    std::function<bool()> saveDocument;
+    // "Application already running. Do you want to restart it ?"; true for Yes.
+    std::function<bool()> confirmRestart;
+    // Shows a failure the run goes on after (the properties file not written).
+    std::function<void(const std::string&)> reportError;
+    // Brings the Run page to the front.
+    std::function<void()> showRunPage;
+    // The run has reached a phase.
+    std::function<void(TRunPhase)> phaseChanged;
+};
+
+class TScriptRun {
+public:
+    explicit TScriptRun(TScriptRunHost host);
+    ~TScriptRun();
+    TScriptRun(const TScriptRun&) = delete;
+    TScriptRun& operator=(const TScriptRun&) = delete;
+
+    // The Run command: returns when the run has ended (its output is shown meanwhile from a
+    // nested event loop), or at once when a check or the start fails. Failures of the start
+    // or of a read are raised as EQuillrunError after the clean-up.
+    void Run(const TScriptRunRequest& request);
+    // The Stop command: ends the current child with its process group and wakes Run's
+    // polling, which then sees the end. Does nothing without a running child.
+    void Stop();
+
+    bool Running() const { return FRunning; }
+    TProcessHandle ProcessHandle() const { return FProcessHandle; }     // of the latest run
+    const std::string& TempSource() const { return FTempSource; }       // of the latest run
+    const std::string& CommandLine() const { return FCommandLine; }     // of the latest run
+
+    // The jar check: false, with the error line in the log, when "WebL.jar" is missing.
+    bool CheckJarPath(const std::string& weblPath);
+    // The temporary copy of the script: a fresh "~wl<hex>.webl" in the temporary folder.
+    void WriteTempSource(const std::string& scriptBytes);
+    void DeleteTempSource();
+
+    // A close of the window asked for (and confirmed) during a run: true when it has to wait
+    // for the end of the run, which the log then says once.
+    bool DeferClose();
+    // True once, when a deferred close is due because the run has ended.
+    bool TakeDeferredClose();
+    bool CloseIsDue() const { return FCloseAfterRun && !FRunning; }
+
+private:
+    struct TSession;
+    void Poll(TSession& run);
+    void EndRun(TSession& run);
+    void CleanUp(TSession& run);
+    void Phase(TRunPhase phase) const;
+
+    TScriptRunHost FHost;
+    TProcessHandle FProcessHandle = INVALID_PROCESS_HANDLE;
+    bool FRunning = false;
+    std::string FTempSource;
+    std::string FCommandLine;
+    TSession* FActive = nullptr; // the run whose child is open, if any
+    bool FCloseAfterRun = false;
+};

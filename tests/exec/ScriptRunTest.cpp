@@ -1,0 +1,219 @@
+// The script run on its own, without a main window: the real java with the stand-in engine,
+// a host that records what the run tells the window, and a Stop action of its own.
+#include "exec/ScriptRun.h"
+
+#include "support/TempDir.h"
+#include "util/Errors.h"
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// What the host saw, in order: "status:", "error:", "out:" lines, "phase:" and questions.
+struct TRecordingHost {
+    std::vector<std::string> events;
+    std::string output;
+    bool saveAnswer = true;
+    std::deque<bool> restartAnswers;
+    int runPageShown = 0;
+
+    TScriptRunHost Host()
+    {
+        TScriptRunHost host;
+        host.logStatus = [this](const std::string& t) { events.push_back("status:" + t); };
+        host.logError = [this](const std::string& t) { events.push_back("error:" + t); };
+        host.appendOutput = [this](std::string_view chunk) { output.append(chunk); };
+        host.saveDocument = [this] {
+            events.push_back("save");
+            return saveAnswer;
+        };
+        host.confirmRestart = [this] {
+            events.push_back("restart?");
+            const bool yes = !restartAnswers.empty() && restartAnswers.front();
+            if (!restartAnswers.empty()) restartAnswers.pop_front();
+            return yes;
+        };
+        host.reportError = [this](const std::string& t) { events.push_back("report:" + t); };
+        host.showRunPage = [this] { ++runPageShown; };
+        host.phaseChanged = [this](TRunPhase phase) {
+            events.push_back(phase == TRunPhase::Started ? "phase:started"
+                             : phase == TRunPhase::CleanedUp ? "phase:cleaned up" : "phase:ended");
+        };
+        return host;
+    }
+};
+
+class ScriptRun : public ::testing::Test {
+protected:
+    TTempDir dir;
+    std::string jarFolder;
+    std::string tmpFolder;
+    TRecordingHost host;
+    std::optional<TScriptRun> run;
+    std::optional<std::string> oldTmp;
+
+    void SetUp() override
+    {
+        jarFolder = dir.File("engine") + "/";
+        tmpFolder = dir.File("tmp") + "/";
+        std::filesystem::create_directories(jarFolder);
+        std::filesystem::create_directories(tmpFolder);
+        std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, jarFolder + "WebL.jar");
+        if (const char* old = std::getenv("TMPDIR")) oldTmp = old;
+        ::setenv("TMPDIR", tmpFolder.c_str(), 1);
+        run.emplace(host.Host());
+    }
+    void TearDown() override
+    {
+        if (run->Running()) {
+            ADD_FAILURE() << "a run was still going at the end of the test";
+            run->Stop();
+        }
+        run.reset();
+        if (oldTmp) ::setenv("TMPDIR", oldTmp->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+
+    TScriptRunRequest Request(const std::string& script) const
+    {
+        TScriptRunRequest request;
+        request.command.javaCommand = QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp";
+        request.command.weblPath = jarFolder;
+        request.scriptBytes = script;
+        return request;
+    }
+
+    // Runs with an action that fires once the condition holds (from a fresh event, so that
+    // it may start a nested run itself).
+    void RunWith(const TScriptRunRequest& request, std::function<bool()> when = {}, std::function<void()> act = {})
+    {
+        QTimer driver;
+        driver.setInterval(2);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (!when || !when()) return;
+            when = {};
+            QTimer::singleShot(0, std::move(act));
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        watchdog.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "the run did not end in time";
+            run->Stop();
+        });
+        driver.start();
+        watchdog.start();
+        run->Run(request);
+        EXPECT_FALSE(when) << "the action never ran";
+    }
+
+    bool TempFolderEmpty() const { return std::filesystem::is_empty(tmpFolder); }
+};
+
+TEST_F(ScriptRun, ARunShowsItsOutputAndReportsItsPhasesInOrder)
+{
+    RunWith(Request("#!out one\r\n#!err two\r\n"));
+    EXPECT_EQ(host.output, "one\ntwo\n");
+    EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "phase:cleaned up",
+                                                     "status:Done.", "phase:ended"}));
+    EXPECT_EQ(host.runPageShown, 1);
+    EXPECT_FALSE(run->Running());
+    EXPECT_FALSE(RunnerIsOpen());
+    EXPECT_TRUE(TempFolderEmpty()) << "the temporary copy is deleted";
+    EXPECT_NE(run->CommandLine().find(run->TempSource()), std::string::npos);
+    EXPECT_EQ(ReadBytes(jarFolder + "webl.properties").substr(0, 20), "#\r\n# webl.properties");
+}
+
+TEST_F(ScriptRun, ChecksBeforeTheStartEndTheRunWithoutStartingAnything)
+{
+    const struct {
+        const char* name;
+        bool jarPresent, saveOnRun, saved;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"save refused", true, true, false, {"save"}},
+        {"missing jar (before the save)", false, true, true, {"error:Quillrun: Cannot find WebL.jar file. Path \""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.events.clear();
+        if (!c.jarPresent) std::filesystem::remove(jarFolder + "WebL.jar");
+        host.saveAnswer = c.saved;
+        TScriptRunRequest request = Request("#!out never\r\n");
+        request.saveOnRun = c.saveOnRun;
+        run->Run(request);
+        ASSERT_EQ(host.events.size(), c.events.size());
+        for (size_t i = 0; i < c.events.size(); ++i) EXPECT_TRUE(host.events[i].starts_with(c.events[i])) << host.events[i];
+        EXPECT_FALSE(RunnerIsOpen());
+        EXPECT_EQ(host.output, "");
+        EXPECT_TRUE(TempFolderEmpty());
+    }
+}
+
+TEST_F(ScriptRun, StopEndsTheRunAndItsOutputIsStillShown)
+{
+    RunWith(Request("#!out started\r\n#!stdin\r\n#!out never\r\n"), [&] { return host.output == "started\n"; },
+            [&] { run->Stop(); });
+    EXPECT_EQ(host.output, "started\n");
+    EXPECT_EQ(host.events.back(), "phase:ended");
+    EXPECT_FALSE(RunnerIsOpen());
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(ScriptRun, ARestartEndsTheFirstRunThenRunsTheSecondInsideIt)
+{
+    host.restartAnswers = {true};
+    RunWith(Request("#!out first\r\n#!stdin\r\n"), [&] { return host.output == "first\n"; },
+            [&] { run->Run(Request("#!out second\r\n")); });
+    EXPECT_EQ(host.output, "first\nsecond\n");
+    EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "restart?",
+                                                     "phase:cleaned up", "status:Done.", "phase:ended",
+                                                     "status:Running...", "phase:started", "phase:cleaned up",
+                                                     "status:Done.", "phase:ended"}));
+    EXPECT_FALSE(run->Running());
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(ScriptRun, ACloseAskedForDuringARunIsDueOnceWhenItEnds)
+{
+    EXPECT_FALSE(run->DeferClose()) << "no run: the close need not wait";
+    bool deferred = false, dueWhileRunning = true;
+    RunWith(Request("#!out started\r\n#!sleep 300\r\n"), [&] { return host.output == "started\n"; }, [&] {
+        deferred = run->DeferClose();
+        run->DeferClose(); // asked twice: said once
+        dueWhileRunning = run->CloseIsDue();
+    });
+    EXPECT_TRUE(deferred);
+    EXPECT_FALSE(dueWhileRunning);
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(),
+                         "status:The window closes when the script ends. Stop ends it now."), 1);
+    EXPECT_TRUE(run->TakeDeferredClose());
+    EXPECT_FALSE(run->TakeDeferredClose());
+}
+
+TEST_F(ScriptRun, AFailedStartIsRaisedAndLeavesNothingBehind)
+{
+    TScriptRunRequest request = Request("#!out never\r\n");
+    request.command.javaCommand = "quillrun-no-such-program -cp";
+    EXPECT_THROW(run->Run(request), EQuillrunError);
+    EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started"}));
+    EXPECT_FALSE(run->Running());
+    EXPECT_FALSE(RunnerIsOpen());
+    EXPECT_TRUE(TempFolderEmpty());
+    EXPECT_FALSE(run->TakeDeferredClose());
+}
+
+} // namespace
