@@ -4,8 +4,6 @@
 #include "about/AboutFU.h"
 #include "about/ShellOpen.h"
 #include "app/Application.h"
-#include "app/BrowseEdit.h"
-#include "util/FileSystem.h"
 
 #include <QAction>
 
@@ -27,7 +25,5 @@ void TfmQuillrunMain::About1Click()
 
 void TfmQuillrunMain::OpenWebLHelpExecute()
 {
-    // The folder text is used as it is: no check for a separator already at its end.
-    const std::string path = ToBytes(edWeblPath->Text()) + PathSeparator() + "WebL.pdf";
-    if (OnShellOpen) OnShellOpen(path);
+    if (OnShellOpen) OnShellOpen(FConfig.HelpFilePath());
 }

@@ -114,26 +114,18 @@ const Access& AccessFor(const TPropertyAccessMap& controls, const TStoredPropert
 
 const std::vector<TStoredProperty>& StoredProperties()
 {
-    using enum TStoredKind;
-    static const std::vector<TStoredProperty> table {
-        Property("edJRE.Text", Text, PlatformDefaultJavaCommand()),
-        Property("edLogFileName.Text", Text, ""),
-        Property("edWeblPath.Text", Text, PlatformDefaultJarFolder()),
-        Property("edLogFileName.Enabled", Boolean, "True"),
-        Property("cbBackup.Checked", Boolean, "False"),
-        Property("cbDebug.Checked", Boolean, "False"),
-        Property("cbLog.Checked", Boolean, "False"),
-        Property("cbPerfCount.Checked", Boolean, "False"),
-        Property("cbSaveOnRun.Checked", Boolean, "False"),
-        Property("cbFTPProxy.Checked", Boolean, "False"),
-        Property("cbHTTPProxy.Checked", Boolean, "False"),
-        Property("edFTPHost.Text", Text, ""),
-        Property("edFTPNonProxyHosts.Text", Text, ""),
-        Property("edFTPPort.Text", Text, ""),
-        Property("edHTTPHost.Text", Text, ""),
-        Property("edHTTPNonProxyHosts.Text", Text, ""),
-        Property("edHTTPPort.Text", Text, ""),
-    };
+    static const std::vector<TStoredProperty> table = [] {
+        const TConfiguration defaults = DefaultConfiguration();
+        std::vector<TStoredProperty> rows;
+        for (const TConfigurationField& field : ConfigurationFields()) {
+            if (const auto* text = std::get_if<std::string TConfiguration::*>(&field.member))
+                rows.push_back(Property(field.entry, TStoredKind::Text, defaults.**text));
+            else
+                rows.push_back(Property(field.entry, TStoredKind::Boolean,
+                                        BoolText(defaults.*std::get<bool TConfiguration::*>(field.member))));
+        }
+        return rows;
+    }();
     return table;
 }
 
@@ -143,6 +135,33 @@ std::string TrimBlanksAndControls(std::string_view text)
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return std::string(text);
+}
+
+TPropertyAccessMap AccessOf(TConfiguration& config, std::function<void(const std::string& entry)> changed)
+{
+    TPropertyAccessMap access;
+    for (const TConfigurationField& field : ConfigurationFields()) {
+        const std::string entry = field.entry;
+        if (const auto* text = std::get_if<std::string TConfiguration::*>(&field.member)) {
+            const auto member = *text;
+            access.emplace(entry, TTextAccess {[&config, member] { return config.*member; },
+                                               [&config, member, entry, changed](const std::string& value) {
+                                                   config.*member = value;
+                                                   if (changed) changed(entry);
+                                               }});
+        } else {
+            const auto member = std::get<bool TConfiguration::*>(field.member);
+            access.emplace(entry, TBooleanAccess {[&config, member] { return config.*member; },
+                                                  [&config, member, entry, changed](bool value) {
+                                                      const bool clicked = config.*member != value;
+                                                      config.*member = value;
+                                                      if (member == &TConfiguration::log && clicked)
+                                                          config.logFileNameEnabled = value;
+                                                      if (changed) changed(entry);
+                                                  }});
+        }
+    }
+    return access;
 }
 
 void CheckPropertyAccess(const TPropertyAccessMap& controls)

@@ -8,6 +8,7 @@
 //
 // The window hands over its controls as get/set pairs keyed by entry name
 // ("edJRE.Text"); the storage does the reading, trimming, matching and writing.
+#include "app/Configuration.h"
 #include "app/MruList.h"
 #include "app/RegistryStore.h"
 
@@ -33,12 +34,9 @@ struct TStoredProperty {
     std::string defaultValue; // the control's value when nothing is stored (a Boolean as "True"/"False")
 };
 
-// The seventeen stored properties, in the order they are restored and saved.
+// The seventeen stored properties of the configuration, in the order they are restored and
+// saved.
 const std::vector<TStoredProperty>& StoredProperties();
-
-// Defaults of the two path settings, which differ between platforms.
-std::string PlatformDefaultJarFolder();   // "c:\program files\webl\" on Windows, "/opt/webl/" elsewhere
-std::string PlatformDefaultJavaCommand(); // "jre -cp" on Windows, "java -cp" elsewhere
 
 struct TTextAccess {
     std::function<std::string()> get;
@@ -51,6 +49,12 @@ struct TBooleanAccess {
 using TPropertyAccess = std::variant<TTextAccess, TBooleanAccess>;
 // Keyed by entry name; a Text entry needs a TTextAccess, a Boolean entry a TBooleanAccess.
 using TPropertyAccessMap = std::map<std::string, TPropertyAccess, std::less<>>;
+
+// Accessors over a configuration value, one per stored property. Setting a value calls
+// changed with its entry, so that whoever shows the value can follow. Setting "cbLog.Checked"
+// to a new value acts like a click on the box: the log file's name becomes editable exactly
+// when the box is checked.
+TPropertyAccessMap AccessOf(TConfiguration& config, std::function<void(const std::string& entry)> changed = {});
 
 // Raises std::invalid_argument when an entry of the table has no accessor of its kind.
 void CheckPropertyAccess(const TPropertyAccessMap& controls);

@@ -9,6 +9,7 @@
 // and the commands of the other subsystems in their own folders (each has its section
 // below): running scripts (exec/), editing commands (app/EditCommands.cpp), search
 // (search/), keywords (highlight/), settings persistence (app/), About and help (about/).
+#include "app/Configuration.h"
 #include "app/MruList.h"
 
 #include <QIcon>
@@ -152,6 +153,8 @@ public:
     // least partly on a screen. The window state is not restored.
     void ApplyPlacement(const TFormPlacement& placement);
     TFormStorage& FormStorage1() const { return *FFormStorage; }
+    // The configuration as the Configuration page shows it.
+    const TConfiguration& Configuration() const { return FConfig; }
 
     // --- About and help ---
     void About1Click();         // shows the About box modally
@@ -276,6 +279,10 @@ private:
 
     // --- Settings persistence (private) ---
     void InitSettingsPersistence();
+    // The Configuration page and the value it edits (app/ConfigurationPage.cpp).
+    void BindConfigurationPage();
+    void ShowConfigurationValue(const std::string& entry);
+    TConfiguration FConfig;
     void RestoreSettings();       // at the first show, before FormShow
     void SaveSettingsOnClose();   // when closing goes ahead
     void SaveSettingsOnDestroy(); // during destruction, when closing saved nothing

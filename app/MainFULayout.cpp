@@ -114,7 +114,6 @@ void TfmQuillrunMain::BuildConfigurationPage()
         auto* grid = new QGridLayout(gbJava);
         edWeblPath = new TBrowseEdit(gbJava);
         edWeblPath->setObjectName(QStringLiteral("edWeblPath"));
-        edWeblPath->SetText(FromBytes(PlatformDefaultJarFolder()));
         edWeblPath->OnBrowse = [this](const QString& current) -> std::optional<QString> {
             auto folder = Dialogs().FolderName(this, ToBytes(current));
             if (!folder) return std::nullopt;
@@ -124,7 +123,6 @@ void TfmQuillrunMain::BuildConfigurationPage()
         };
         edJRE = new TBrowseEdit(gbJava);
         edJRE->setObjectName(QStringLiteral("edJRE"));
-        edJRE->SetText(FromBytes(PlatformDefaultJavaCommand()));
         edJRE->OnBrowse = [this](const QString& current) -> std::optional<QString> {
             auto folder = Dialogs().FolderName(this, ToBytes(current));
             if (!folder) return std::nullopt;

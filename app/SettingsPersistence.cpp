@@ -1,16 +1,13 @@
 // Settings persistence of the main window: FormStorage1 restores the placement, the recent
 // files and the configuration controls at the first show and saves them when the window
 // closes (or, failing that, when it is destroyed). The rules live in app/FormStorage; this
-// file hands the widgets over and turns a placement into window geometry and back.
+// file hands the configuration value over and turns a placement into window geometry and back.
 #include "app/MainFU.h"
 
 #include "app/Application.h"
-#include "app/BrowseEdit.h"
 #include "app/FormStorage.h"
 
-#include <QCheckBox>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QScreen>
 
 namespace {
@@ -19,30 +16,6 @@ namespace {
 constexpr int WPF_RESTORETOMAXIMIZED = 2;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
-
-TTextAccess TextOf(QLineEdit* edit)
-{
-    return {[edit] { return ToBytes(edit->text()); }, [edit](const std::string& text) { edit->setText(FromBytes(text)); }};
-}
-
-TTextAccess TextOf(TBrowseEdit* edit)
-{
-    return {[edit] { return ToBytes(edit->Text()); }, [edit](const std::string& text) { edit->SetText(FromBytes(text)); }};
-}
-
-// Setting the state through setChecked emits toggled() when it changes, so a restored
-// check box acts as if it had been clicked.
-TBooleanAccess CheckedOf(QCheckBox* box)
-{
-    return {[box] { return box->isChecked(); }, [box](bool checked) { box->setChecked(checked); }};
-}
-
-// The control's own Enabled property, whatever its parents' state.
-TBooleanAccess EnabledOf(QWidget* widget)
-{
-    return {[widget] { return !widget->testAttribute(Qt::WA_ForceDisabled); },
-            [widget](bool enabled) { widget->setEnabled(enabled); }};
-}
 
 bool OnSomeScreen(const QRect& rect)
 {
@@ -55,35 +28,14 @@ bool OnSomeScreen(const QRect& rect)
 
 void TfmQuillrunMain::InitSettingsPersistence()
 {
-    connect(cbLog, &QCheckBox::toggled, this, [this] { cbLogClick(); });
-
+    BindConfigurationPage();
     TFormStorageWindow storageWindow;
     storageWindow.getPlacement = [this] { return CurrentPlacement(); };
     storageWindow.setPlacement = [this](const TFormPlacement& placement) { ApplyPlacement(placement); };
     storageWindow.recentFilesChanged = [this] { RecentChanged(); };
-    storageWindow.properties = {
-        {"edJRE.Text", TextOf(edJRE)},
-        {"edLogFileName.Text", TextOf(edLogFileName)},
-        {"edWeblPath.Text", TextOf(edWeblPath)},
-        {"edLogFileName.Enabled", EnabledOf(edLogFileName)},
-        {"cbBackup.Checked", CheckedOf(cbBackup)},
-        {"cbDebug.Checked", CheckedOf(cbDebug)},
-        {"cbLog.Checked", CheckedOf(cbLog)},
-        {"cbPerfCount.Checked", CheckedOf(cbPerfCount)},
-        {"cbSaveOnRun.Checked", CheckedOf(cbSaveOnRun)},
-        {"cbFTPProxy.Checked", CheckedOf(cbFTPProxy)},
-        {"cbHTTPProxy.Checked", CheckedOf(cbHTTPProxy)},
-        {"edFTPHost.Text", TextOf(edFTPHost)},
-        {"edFTPNonProxyHosts.Text", TextOf(edFTPNonProxyHosts)},
-        {"edFTPPort.Text", TextOf(edFTPPort)},
-        {"edHTTPHost.Text", TextOf(edHTTPHost)},
-        {"edHTTPNonProxyHosts.Text", TextOf(edHTTPNonProxyHosts)},
-        {"edHTTPPort.Text", TextOf(edHTTPPort)},
-    };
+    storageWindow.properties = AccessOf(FConfig, [this](const std::string& entry) { ShowConfigurationValue(entry); });
     FFormStorage = std::make_unique<TFormStorage>(Store(), FRecent, std::move(storageWindow));
 }
-
-void TfmQuillrunMain::cbLogClick() { edLogFileName->setEnabled(cbLog->isChecked()); }
 
 TFormPlacement TfmQuillrunMain::CurrentPlacement() const
 {

@@ -4,13 +4,11 @@
 #include "app/MainFU.h"
 
 #include "app/Application.h"
-#include "app/BrowseEdit.h"
 #include "app/DialogProvider.h"
 #include "app/mwCustomEdit.h"
 #include "exec/ScriptRun.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,14 +51,14 @@ void TfmQuillrunMain::InitRunCommands()
 TScriptRunRequest TfmQuillrunMain::RunRequest() const
 {
     TScriptRunRequest request;
-    request.command.javaCommand = ToBytes(edJRE->Text());
-    request.command.weblPath = ToBytes(edWeblPath->Text());
-    request.command.debug = cbDebug->isChecked();
-    request.command.log = cbLog->isChecked();
-    request.command.logFileName = ToBytes(edLogFileName->Text());
-    request.command.perfCount = cbPerfCount->isChecked();
+    request.command.javaCommand = FConfig.javaCommand;
+    request.command.weblPath = FConfig.weblPath;
+    request.command.debug = FConfig.debug;
+    request.command.log = FConfig.log;
+    request.command.logFileName = FConfig.logFileName;
+    request.command.perfCount = FConfig.perfCount;
     request.command.params = ToBytes(edParams->text());
-    request.saveOnRun = cbSaveOnRun->isChecked();
+    request.saveOnRun = FConfig.saveOnRun;
     request.proxies = ProxySettings();
     request.scriptBytes = edCode->FileBytes();
     return request;
@@ -70,7 +68,7 @@ void TfmQuillrunMain::RunProgExecute() { FScriptRun->Run(RunRequest()); }
 
 void TfmQuillrunMain::StopProgExecute() { FScriptRun->Stop(); }
 
-bool TfmQuillrunMain::CheckJarPath() { return FScriptRun->CheckJarPath(ToBytes(edWeblPath->Text())); }
+bool TfmQuillrunMain::CheckJarPath() { return FScriptRun->CheckJarPath(FConfig.weblPath); }
 
 void TfmQuillrunMain::RunPhaseChanged(TRunPhase phase)
 {

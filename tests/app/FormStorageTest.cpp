@@ -140,6 +140,48 @@ TEST_F(FormStorageFile, CheckedLogFileEnablesTheNameFieldBecauseItIsRestoredLast
     EXPECT_TRUE(window.checks["edLogFileName.Enabled"]);
 }
 
+// The configuration value itself restored and saved: every field by its stored name, the
+// click rule of "Log file" applied to the value, and each restored entry announced so that
+// the page can show it.
+TEST_F(FormStorageFile, AConfigurationValueRoundTripsWithTheLogFileClickRule)
+{
+    const struct {
+        const char* name;
+        const char *storedEnabled, *storedLog;
+        bool logBefore, enabledAfter;
+    } cases[] = {
+        {"log checked by the restore enables", "False", "True", false, true},
+        {"log unchecked by the restore disables", "True", "False", true, false},
+        {"log unchanged keeps the stored state", "False", "False", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("edLogFileName_Enabled", c.storedEnabled);
+        Put("cbLog_Checked", c.storedLog);
+        Put("edJRE_Text", "  java -Xmx1g -cp ");
+        Put("edHTTPPort_Text", "3128");
+        TConfiguration config = DefaultConfiguration();
+        config.log = c.logBefore;
+        std::vector<std::string> shown;
+        TMruList recent;
+        FakeWindow window;
+        TFormStorageWindow storageWindow = window.Window();
+        storageWindow.properties = AccessOf(config, [&](const std::string& entry) { shown.push_back(entry); });
+        TFormStorage storage(store, recent, std::move(storageWindow));
+        storage.Restore();
+        EXPECT_EQ(shown, TableEntries());
+        EXPECT_EQ(config.logFileNameEnabled, c.enabledAfter);
+        EXPECT_EQ(config.javaCommand, "java -Xmx1g -cp");
+        EXPECT_EQ(config.httpPort, "3128");
+        EXPECT_EQ(config.weblPath, PlatformDefaultJarFolder());
+
+        config.ftpHost = "ftp.example.org";
+        storage.SaveOnClose();
+        EXPECT_EQ(store.ReadString(MainFormSection, "edFTPHost_Text"), "ftp.example.org");
+        EXPECT_EQ(store.ReadString(MainFormSection, "edLogFileName_Enabled"), c.enabledAfter ? "True" : "False");
+    }
+}
+
 TEST_F(FormStorageFile, BooleansMatchTrueAndFalseInAnyCaseOnly)
 {
     const struct {
