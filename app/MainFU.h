@@ -165,27 +165,28 @@ public:
     // Hands a document to the desktop's handler for its type (ShellOpen); tests replace it.
     std::function<void(const std::string& path)> OnShellOpen;
 
-    // Components, named as in the window's design.
-    QToolBar* ToolBar1 = nullptr;
+    // Components, named as in the window's design. Where a designed name says nothing, the
+    // comment says what it is.
+    QToolBar* ToolBar1 = nullptr;     // the main tool bar: Run, Stop, New, Open, Save, autoscroll
     QTabWidget* Pages = nullptr;
     QWidget* tsRun = nullptr;
     QWidget* tsCode = nullptr;
-    QWidget* tsParams = nullptr;
-    TRunLog* memoRun = nullptr;
+    QWidget* tsParams = nullptr;      // the Configuration page
+    TRunLog* memoRun = nullptr;       // the run log on the Run page
     QMainWindow* CoolBar2 = nullptr;  // the Code page's band area, holding its tool bars
-    QToolBar* ToolBar2 = nullptr;
-    QToolBar* ToolBar3 = nullptr;
-    QToolBar* Panel1 = nullptr;
+    QToolBar* ToolBar2 = nullptr;     // Code page: Copy, Cut, Paste
+    QToolBar* ToolBar3 = nullptr;     // Code page: WebL Help
+    QToolBar* Panel1 = nullptr;       // Code page: "Program Parameters:" with edParams
     QLineEdit* edParams = nullptr;
     TmwCustomEdit* edCode = nullptr;
     QStatusBar* sbMain = nullptr;
-    QLabel* sbPanels[2] = {nullptr, nullptr};
+    QLabel* sbPanels[2] = {nullptr, nullptr}; // status bar panels: the caret position (80 px), an empty one (50 px)
 
     // Configuration page.
-    QGroupBox* gbJava = nullptr;
-    QGroupBox* gbWebl = nullptr;
-    QGroupBox* gbEditor = nullptr;
-    QGroupBox* gbProxy = nullptr;
+    QGroupBox* gbJava = nullptr;      // "JAVA Configuration": jar folder and Java command
+    QGroupBox* gbWebl = nullptr;      // the engine's switches: debug output, log file, performance counter
+    QGroupBox* gbEditor = nullptr;    // backups and saving on run
+    QGroupBox* gbProxy = nullptr;     // HTTP and FTP proxies
     TBrowseEdit* edWeblPath = nullptr;
     TBrowseEdit* edJRE = nullptr;
     QCheckBox* cbDebug = nullptr;
@@ -207,9 +208,9 @@ public:
     QAction* RunProg = nullptr;
     QAction* StopProg = nullptr;
     QAction* LoadFile = nullptr;
-    QAction* EditCopy1 = nullptr;
-    QAction* EditCut1 = nullptr;
-    QAction* EditPaste1 = nullptr;
+    QAction* EditCopy1 = nullptr;     // Copy
+    QAction* EditCut1 = nullptr;      // Cut
+    QAction* EditPaste1 = nullptr;    // Paste
     QAction* SaveFile = nullptr;
     QAction* SaveFileAs = nullptr;
     QAction* NewFile = nullptr;
@@ -219,24 +220,24 @@ public:
     QAction* acLoadKeywords = nullptr;
     QAction* acRestoreDefaultKeyWords = nullptr;
     QAction* acToggleAutoScroll = nullptr;
-    std::vector<QAction*> ActionList;
+    std::vector<QAction*> ActionList; // all of the above, in this order
 
     // Menus.
-    QMenu* Files1 = nullptr;
-    QMenu* Reopen1 = nullptr;
-    QAction* mnuEXit = nullptr;
-    QMenu* Tools1 = nullptr;
-    QMenu* Loadkeywords1 = nullptr;
-    QAction* About1 = nullptr;
-    QMenu* pmEditor = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* SelectAll1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Tools2 = nullptr;
+    QMenu* Files1 = nullptr;          // the "Files" menu
+    QMenu* Reopen1 = nullptr;         // "Recent": the recent-files submenu
+    QAction* mnuEXit = nullptr;       // "Exit": closes the window
+    QMenu* Tools1 = nullptr;          // the "Tools" menu
+    QMenu* Loadkeywords1 = nullptr;   // the keywords submenu: load a list, restore the defaults
+    QAction* About1 = nullptr;        // "About"
+    QMenu* pmEditor = nullptr;        // the code editor's context menu
+    QAction* Undo1 = nullptr;         // "Undo" in the editor's context menu
+    QAction* SelectAll1 = nullptr;    // "Select All" in the editor's context menu
+    QMenu* PopupMenu1 = nullptr;      // the tool bar area's context menu
+    QAction* Tools2 = nullptr;        // its item that shows or hides ToolBar1
 
     // Tool buttons.
-    QToolButton* btnGo = nullptr;
-    QToolButton* btnStop = nullptr;
+    QToolButton* btnGo = nullptr;     // Run
+    QToolButton* btnStop = nullptr;   // Stop
     QToolButton* btnAutoScrollToggle = nullptr;
 
     // The pictures of the actions, by index; the greyed ones for disabled buttons.

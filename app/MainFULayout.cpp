@@ -130,6 +130,7 @@ void TfmQuillrunMain::BuildConfigurationPage()
         };
         auto* lbWeblPath = new QLabel(QStringLiteral("WebL JAR path"), gbJava);
         lbWeblPath->setObjectName(QStringLiteral("lbWeblPath"));
+        // Label1: the caption of the Java command line box.
         auto* Label1 = new QLabel(QStringLiteral("JAVA engine CMD line"), gbJava);
         Label1->setObjectName(QStringLiteral("Label1"));
         grid->addWidget(lbWeblPath, 0, 0);
