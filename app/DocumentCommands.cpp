@@ -89,7 +89,9 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
     // Until the new text is in place the document carries no name, so that a failed load
     // can never be followed by a Save that writes the previous text over that file.
     SetDocumentName(std::string());
-    if (FileExists(path)) {
+    // Anything already there is loaded, or refused when it is no regular file (a folder, a
+    // FIFO, a device): only a missing name becomes a new, empty file.
+    if (FileExists(path) || DirectoryExists(path)) {
         FSaved = true;
         edCode->LoadFromFile(path);
         SetDocumentName(path);

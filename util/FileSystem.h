@@ -6,7 +6,11 @@
 
 bool FileExists(const std::string& path);          // a file (not a folder) is there
 bool DirectoryExists(const std::string& path);
-std::string ReadFileBytes(const std::string& path); // "Cannot open file %s"
+// The whole content of a regular file. Anything else (a folder, a FIFO, a device, a
+// socket) is refused without waiting on it: "Cannot open file %s", followed for those by
+// a second line "Not a regular file.".
+std::string ReadFileBytes(const std::string& path);
+
 
 // Writes a fresh file next to the target, flushes it, then puts it in place of the old
 // one (keeping the old file's permissions). A failure raises "Cannot create file %s"

@@ -13,6 +13,8 @@
 
 namespace {
 
+const char* const NotRegular = "Not a regular file.";
+
 struct Fd {
     int fd = -1;
     explicit Fd(int f) : fd(f) {}
@@ -33,6 +35,14 @@ bool WriteAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+// Waiting would never end for a FIFO without a writer: descriptors are opened without
+// blocking and switched back once they are known to be regular files.
+bool ClearNonBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 // The file a save writes to: the target of a symbolic link, so that the link survives.
@@ -89,17 +99,24 @@ bool DirectoryExists(const std::string& path)
 
 std::string ReadFileBytes(const std::string& path)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto fail = [&path](const char* reason) {
+        throw EQuillrunError("Cannot open file " + path + (reason ? std::string("\n") + reason : std::string()));
+    };
+    // Only regular files are read: a FIFO would wait for a writer, a device may never end,
+    // and opening either may act on it. Looked at before opening, and again once open.
     struct stat st {};
-    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || S_ISDIR(st.st_mode))
-        throw EQuillrunError("Cannot open file " + path);
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) fail(NotRegular);
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0) fail(nullptr);
+    if (!S_ISREG(st.st_mode)) fail(NotRegular);
+    if (!ClearNonBlocking(fd.fd)) fail(nullptr);
     std::string bytes;
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EQuillrunError("Cannot open file " + path);
+        if (n < 0) fail(nullptr);
         if (n == 0) break;
         bytes.append(buffer, static_cast<size_t>(n));
     }

@@ -38,7 +38,12 @@ std::string ReadFileBytes(const std::string& path)
 {
     Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.h == INVALID_HANDLE_VALUE) throw EQuillrunError("Cannot open file " + path);
+    if (file.h == INVALID_HANDLE_VALUE) {
+        // A folder cannot be opened so; say why, as for a device or pipe below.
+        throw EQuillrunError("Cannot open file " + path + (DirectoryExists(path) ? "\nNot a regular file." : ""));
+    }
+    // Only files on disk: a console, a pipe or a device may never end.
+    if (GetFileType(file.h) != FILE_TYPE_DISK) throw EQuillrunError("Cannot open file " + path + "\nNot a regular file.");
     std::string bytes;
     LARGE_INTEGER size {};
     if (GetFileSizeEx(file.h, &size)) bytes.reserve(static_cast<size_t>(size.QuadPart));

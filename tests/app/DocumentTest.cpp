@@ -9,7 +9,21 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -234,6 +248,118 @@ TEST_F(Document, AFailedLoadLeavesNoNameThatASaveCouldOverwrite)
     EXPECT_EQ(ReadBytes(first), "first\r\n");
 }
 
+// Ends a test that would otherwise hang: after `soft` it runs the given action (closing the
+// writer of a FIFO turns a blocked read into a wrong result), after `hard` it aborts.
+class TDeadline {
+public:
+    TDeadline(std::chrono::seconds soft, std::function<void()> onSoft, std::chrono::seconds hard)
+        : FThread([=, this] {
+              std::unique_lock lock(FMutex);
+              if (FDone.wait_for(lock, soft, [this] { return FFinished; })) return;
+              if (onSoft) onSoft();
+              if (FDone.wait_for(lock, hard - soft, [this] { return FFinished; })) return;
+              std::fprintf(stderr, "the test hung: deadline passed\n");
+              std::abort();
+          })
+    {
+    }
+    ~TDeadline()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FFinished = true;
+        }
+        FDone.notify_all();
+        FThread.join();
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FDone;
+    bool FFinished = false;
+    std::thread FThread;
+};
+
+// A listening-free Unix socket bound at path; its descriptor.
+int BindSocket(const std::string& path)
+{
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (sock < 0 || path.size() >= sizeof address.sun_path) return -1;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -1;
+    return sock;
+}
+
+// A FIFO, a device, a folder or a socket is refused at once, from the recent list and from
+// the Open dialog alike: the error box says why, the text stays, nothing is created, read
+// from or written to, and the window never waits on it.
+TEST_F(Document, OpeningWhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    const std::string first = dir.File("first.webl");
+    WriteBytes(first, "first\r\n");
+    const std::string fifo = dir.File("pipe.webl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.File("folder.webl");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string socketPath = dir.File("socket.webl");
+    const int sock = BindSocket(socketPath);
+    ASSERT_GE(sock, 0);
+    // A writer held open with bytes waiting: an open() that waited for a writer returns, and
+    // a read sees them; the deadline closes it, so a blocked read ends with a wrong result.
+    int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "fifo text", 9), 9);
+
+    struct TWay {
+        const char* name;
+        std::function<void(const std::string&)> open;
+    };
+    const TWay ways[] = {
+        {"recent_list", [this](const std::string& path) { window->MRUManager1Click(path); }},
+        {"open_dialog",
+         [this](const std::string& path) {
+             dialogs.fileAnswers = {path};
+             window->LoadFile->trigger();
+         }},
+    };
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder, socketPath}) {
+        for (const TWay& way : ways) {
+            SCOPED_TRACE(path + " through " + way.name);
+            window->OpenDocument(first);
+            ASSERT_EQ(window->FileName(), first);
+            dialogs.errors.clear();
+            {
+                TDeadline deadline(std::chrono::seconds(5), [&writer] { ::close(std::exchange(writer, -1)); },
+                                   std::chrono::seconds(30));
+                way.open(path);
+            }
+            ASSERT_EQ(dialogs.errors.size(), 1u);
+            EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot open file " + path + "\nNot a regular file."));
+            EXPECT_EQ(window->edCode->Text(), "first"); // the text stays
+            EXPECT_EQ(window->FileName(), "");          // and carries no name a Save could write to
+            EXPECT_TRUE(window->Saved());
+            ASSERT_FALSE(window->Recent().Items().empty());
+            EXPECT_EQ(window->Recent().Items().front(), first);
+            EXPECT_EQ(window->Recent().Items().size(), 1u);
+        }
+    }
+    ASSERT_GE(writer, 0) << "an open waited until the deadline";
+    char buffer[16];
+    EXPECT_EQ(::read(writer, buffer, sizeof buffer), 9) << "the FIFO was read from or written to";
+    ::close(writer);
+    ::close(sock);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(socketPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(ReadBytes(first), "first\r\n");
+}
+
 class StartupFile : public MainWindowFixture {
 protected:
     void SetUp() override {}
@@ -258,7 +384,26 @@ TEST_F(StartupFile, AFolderAsArgumentIsReportedOnce)
     Start({dir.Path()});
     window->FormActivate();
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot create file " + dir.Path()));
+    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot open file " + dir.Path() + "\nNot a regular file."));
+}
+
+TEST_F(StartupFile, AFifoAsArgumentIsRefusedWithoutWaiting)
+{
+    const std::string fifo = dir.File("pipe.webl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    {
+        TDeadline deadline(std::chrono::seconds(5), [&writer] { ::close(std::exchange(writer, -1)); },
+                           std::chrono::seconds(30));
+        Start({fifo});
+        window->FormActivate();
+    }
+    ASSERT_GE(writer, 0) << "the start waited until the deadline";
+    ::close(writer);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot open file " + fifo + "\nNot a regular file."));
+    EXPECT_EQ(window->FileName(), "");
 }
 
 TEST_F(Document, ClosingAsksOnlyWithUnsavedEdits)

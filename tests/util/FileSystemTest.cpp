@@ -3,9 +3,17 @@
 #include "util/Errors.h"
 #include "util/FileSystem.h"
 
+#include "support/ForkedChild.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -106,6 +114,48 @@ TEST(ReadFileBytes, ReportsTheMissingFile)
         EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
     }
     EXPECT_THROW(ReadFileBytes(dir.Path()), EQuillrunError);
+}
+
+// Only regular files are read, and nothing else is waited on: a FIFO (even with a writer
+// holding bytes in it), a device that never ends, a socket, a folder.
+TEST(ReadFileBytes, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    TTempDir dir;
+    const std::string fifo = dir.File("pipe.webl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "fifo", 4), 4);
+    const std::string socketPath = dir.File("socket.webl");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::vector<std::string> paths{fifo, "/dev/zero", socketPath, dir.Path()};
+    // In a child with an alarm clock: a read that waits ends the child, not the test run.
+    const std::string messages = InChild({}, [&] {
+        ::alarm(10);
+        std::string all;
+        for (const std::string& path : paths) {
+            try {
+                ReadFileBytes(path);
+                all += path + " was read|";
+            } catch (const EQuillrunError& e) {
+                all += std::string(e.what()) + "|";
+            }
+        }
+        return all;
+    });
+    std::string expected;
+    for (const std::string& path : paths) expected += "Cannot open file " + path + "\nNot a regular file.|";
+    EXPECT_EQ(messages, expected);
+    char buffer[8];
+    EXPECT_EQ(::read(writer, buffer, sizeof buffer), 4) << "the FIFO was read from";
+    ::close(writer);
+    ::close(sock);
 }
 
 } // namespace

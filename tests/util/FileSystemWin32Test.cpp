@@ -147,6 +147,20 @@ TEST(Win32Files, BackupKeepsThePreviousContent)
     EXPECT_EQ(BackupPathFor("C:\\a.dir\\x"), "C:\\a.dir\\x.bak");
 }
 
+// Only files on disk are read: a folder or a device is refused with the reason.
+TEST(Win32Files, ReadingWhatIsNoFileIsRefused)
+{
+    TTempDir dir;
+    for (const std::string& path : {dir.Path(), std::string("NUL")}) {
+        try {
+            ReadFileBytes(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const EQuillrunError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + path + "\nNot a regular file.");
+        }
+    }
+}
+
 TEST(Win32Files, FoldersAreCreatedWithTheirParents)
 {
     TTempDir dir;
