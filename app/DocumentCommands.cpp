@@ -140,8 +140,10 @@ void TfmQuillrunMain::SaveFileExecute()
         SaveFileAsExecute();
         return;
     }
-    if (cbBackup->isChecked() && FileExists(FFileName)) MakeBackup(FFileName, BackupPathFor(FFileName));
-    edCode->SaveToFile(FFileName);
+    // The save itself keeps the old content as the backup: a second name of the old file
+    // when the new one replaces it, a copy when the file is written in place.
+    const bool backup = cbBackup->isChecked() && FileExists(FFileName);
+    edCode->SaveToFile(FFileName, backup ? BackupPathFor(FFileName) : std::string());
     FSaved = true;
     FRecent.Add(RecentPath(FFileName));
     RecentChanged();

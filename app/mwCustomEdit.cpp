@@ -226,7 +226,10 @@ std::string TmwCustomEdit::FileBytes() const
 }
 
 void TmwCustomEdit::LoadFromFile(const std::string& path) { SetFileBytes(ReadFileBytes(path)); }
-void TmwCustomEdit::SaveToFile(const std::string& path) const { SaveFileBytes(path, FileBytes()); }
+void TmwCustomEdit::SaveToFile(const std::string& path, const std::string& backupPath) const
+{
+    SaveFileBytes(path, FileBytes(), backupPath);
+}
 
 int TmwCustomEdit::PositionOf(int column, int line) const
 {

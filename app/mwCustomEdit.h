@@ -56,7 +56,8 @@ public:
     std::string FileBytes() const;          // every line followed by CR LF
 
     void LoadFromFile(const std::string& path);  // "Cannot open file %s"
-    void SaveToFile(const std::string& path) const; // "Cannot create file %s"
+    // "Cannot create file %s"; with backupPath, the file's old content is kept there.
+    void SaveToFile(const std::string& path, const std::string& backupPath = std::string()) const;
 
     // Caret and selection, 1-based columns (bytes) and lines.
     int CaretX() const;

@@ -11,17 +11,23 @@ bool DirectoryExists(const std::string& path);
 // a second line "Not a regular file.".
 std::string ReadFileBytes(const std::string& path);
 
-
-// Writes a fresh file next to the target, flushes it, then puts it in place of the old
-// one (keeping the old file's permissions). A failure raises "Cannot create file %s"
-// and leaves the old file untouched.
-void SaveFileBytes(const std::string& path, std::string_view bytes);
+// Saves bytes as the content of the file at path (a symbolic link: of the file it points
+// to, created when missing), keeping the file's permissions, owner, group and other names.
+// Where a new file can carry all of that, it is written next to the old one, flushed and
+// renamed over it; otherwise (hard links, a folder the user cannot write, a file of another
+// user) the file is written in place after its old content was put somewhere safe: the
+// backup, else a private copy removed after success. With backupPath (not the file itself)
+// the old content is kept there, replacing an older backup. A folder, a FIFO or device, or
+// a file marked read-only is refused. A failure raises "Cannot create file %s" and leaves
+// the old file as it was; if that cannot be restored, a second line of the message names
+// where its content is kept.
+void SaveFileBytes(const std::string& path, std::string_view bytes, const std::string& backupPath = std::string());
 
 // The path with its extension (the file name's part from its last dot) replaced by ".bak".
 std::string BackupPathFor(const std::string& path);
-// Keeps the current content of path in backupPath, replacing an older backup, while path
-// stays in place until the next save replaces it. Failures are silent.
-void MakeBackup(const std::string& path, const std::string& backupPath);
+// Keeps the current content of path in backupPath as an independent copy, replacing an older
+// backup, while path stays in place. Failures are silent: false when no backup was made.
+bool MakeBackup(const std::string& path, const std::string& backupPath);
 
 bool DeleteFileIfExists(const std::string& path);   // true when no file is left there
 // Creates an empty file only if none exists (the create-new reservation); false otherwise.

@@ -18,6 +18,52 @@ struct Handle {
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
 
+// Creates a new file next to path (named after it with ".~qrXXXXXXXX" behind it); the
+// handle, or INVALID_HANDLE_VALUE.
+HANDLE CreateTempNextTo(const std::string& path, std::string& temp)
+{
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".~qr%08lX", GetTickCount() + attempt * 7919UL);
+        temp = path + suffix;
+        h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    return h;
+}
+
+bool WriteAndFlush(HANDLE h, std::string_view bytes)
+{
+    bool written = true;
+    while (written && !bytes.empty()) {
+        DWORD n = 0;
+        const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        written = WriteFile(h, bytes.data(), chunk, &n, nullptr) && n > 0;
+        bytes.remove_prefix(n);
+    }
+    return written && FlushFileBuffers(h);
+}
+
+// A new file with bytes, flushed and moved over path: the name holds the whole new content
+// or what it held before.
+bool PutByMove(const std::string& path, std::string_view bytes)
+{
+    std::string temp;
+    const HANDLE h = CreateTempNextTo(path, temp);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool written = false;
+    {
+        Handle out(h);
+        written = WriteAndFlush(out.h, bytes);
+    }
+    if (!written || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 char PathSeparator() { return '\\'; }
@@ -58,46 +104,23 @@ std::string ReadFileBytes(const std::string& path)
     return bytes;
 }
 
-void SaveFileBytes(const std::string& path, std::string_view bytes)
+void SaveFileBytes(const std::string& path, std::string_view bytes, const std::string& backupPath)
 {
     const auto fail = [&path] { throw EQuillrunError("Cannot create file " + path); };
     const DWORD old = Attributes(path);
     if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         fail();
-    std::string temp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".~qr%08lX", GetTickCount() + attempt * 7919UL);
-        temp = path + suffix;
-        h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    if (h == INVALID_HANDLE_VALUE) fail();
-    bool written = true;
-    {
-        Handle out(h);
-        while (written && !bytes.empty()) {
-            DWORD n = 0;
-            const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-            written = WriteFile(out.h, bytes.data(), chunk, &n, nullptr) && n > 0;
-            bytes.remove_prefix(n);
-        }
-        written = written && FlushFileBuffers(out.h);
-    }
-    if (!written || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temp.c_str());
-        fail();
-    }
+    // The old file is replaced by a new one below, so a copy of it is a safe backup.
+    if (!backupPath.empty() && old != INVALID_FILE_ATTRIBUTES) MakeBackup(path, backupPath);
+    if (!PutByMove(path, bytes)) fail();
     if (old != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path.c_str(), old);
 }
 
-void MakeBackup(const std::string& path, const std::string& backupPath)
+bool MakeBackup(const std::string& path, const std::string& backupPath)
 {
-    if (backupPath == path) return;
-    DeleteFileA(backupPath.c_str());
-    if (!CreateHardLinkA(backupPath.c_str(), path.c_str(), nullptr))
-        CopyFileA(path.c_str(), backupPath.c_str(), FALSE);
+    if (backupPath == path) return false;
+    // A real copy, never a second name of the file.
+    return CopyFileA(path.c_str(), backupPath.c_str(), FALSE);
 }
 
 bool DeleteFileIfExists(const std::string& path)

@@ -184,6 +184,62 @@ TEST_F(Document, SavingTwiceWithBackupsKeepsTheFirstSaveInTheBackup)
     EXPECT_EQ(window->windowTitle(), QString::fromStdString("WebL Editor - " + path)); // no mark
 }
 
+// Saving keeps the file's identity, backups on or off: every hard link shows the new text and
+// the backup is a copy of its own; a link stays a link, also one whose file is still missing.
+TEST_F(Document, SavingKeepsHardLinksAndSymbolicLinks)
+{
+    struct TCase {
+        const char* name;
+        bool backups;
+        bool dangling; // the document is a link to a file that does not exist yet
+    };
+    const TCase cases[] = {
+        {"hard_link", false, false},
+        {"hard_link_with_backups", true, false},
+        {"dangling_link", false, true},
+        {"dangling_link_with_backups", true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir folder;
+        const std::string path = folder.File("x.webl");
+        const std::string other = folder.File("other.webl");
+        const std::string real = folder.File("real.webl");
+        if (c.dangling) {
+            ASSERT_EQ(::symlink("real.webl", path.c_str()), 0);
+        } else {
+            WriteBytes(path, "old\r\n");
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        window->cbBackup->setChecked(c.backups);
+        window->OpenDocument(path);
+        ASSERT_EQ(window->FileName(), path);
+        Type("new ");
+        window->SaveFile->trigger();
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_TRUE(window->Saved());
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        if (c.dangling) {
+            EXPECT_TRUE(S_ISLNK(after.st_mode));
+            EXPECT_EQ(ReadBytes(real), "new \r\n");
+            EXPECT_EQ(FileExists(folder.File("x.bak")), c.backups) << "the empty file made by Open is backed up";
+        } else {
+            EXPECT_EQ(ReadBytes(path), "new old\r\n");
+            EXPECT_EQ(ReadBytes(other), "new old\r\n");
+            EXPECT_EQ(after.st_nlink, 2u);
+            if (c.backups) {
+                EXPECT_EQ(ReadBytes(folder.File("x.bak")), "old\r\n");
+            }
+        }
+        dialogs.messageAnswers = {TMsgResult::No};
+        window->NewFileExecute();
+    }
+}
+
 TEST_F(Document, SaveAsThroughTheDialogWithoutBackupOfANewName)
 {
     Type("new text");

@@ -147,6 +147,22 @@ TEST(Win32Files, BackupKeepsThePreviousContent)
     EXPECT_EQ(BackupPathFor("C:\\a.dir\\x"), "C:\\a.dir\\x.bak");
 }
 
+TEST(Win32Files, SaveKeepsTheOldContentInTheBackupItNames)
+{
+    TTempDir dir;
+    const std::string path = dir.File("x.webl");
+    const std::string backup = BackupPathFor(path);
+    WriteBytes(backup, "older backup");
+    WriteBytes(path, "first");
+    SaveFileBytes(path, "second", backup);
+    EXPECT_EQ(ReadBytes(backup), "first");
+    EXPECT_EQ(ReadBytes(path), "second");
+    SaveFileBytes(path, "third", backup);
+    EXPECT_EQ(ReadBytes(backup), "second");
+    EXPECT_EQ(EntriesIn(dir.Path()), 2);
+    EXPECT_FALSE(MakeBackup(path, path)) << "a file is never its own backup";
+}
+
 // Only files on disk are read: a folder or a device is refused with the reason.
 TEST(Win32Files, ReadingWhatIsNoFileIsRefused)
 {
