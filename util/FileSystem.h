@@ -29,6 +29,10 @@ std::string BackupPathFor(const std::string& path);
 // backup, while path stays in place. Failures are silent: false when no backup was made.
 bool MakeBackup(const std::string& path, const std::string& backupPath);
 
+// Puts bytes at path as a new file renamed over the name: whatever is there (a link too) is
+// replaced, never written through, and a failure leaves it unchanged. False on a failure.
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes);
+
 bool DeleteFileIfExists(const std::string& path);   // true when no file is left there
 // Creates an empty file only if none exists (the create-new reservation); false otherwise.
 bool CreateNewFile(const std::string& path);

@@ -393,6 +393,14 @@ bool MakeBackup(const std::string& path, const std::string& backupPath)
     return PutByRename(backupPath, std::string_view(), in.fd, st.st_mode & 0777);
 }
 
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes)
+{
+    // The mode of a regular file there is kept; a link or anything else there is replaced.
+    struct stat old {};
+    const mode_t mode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : DefaultMode();
+    return PutByRename(path, bytes, -1, mode);
+}
+
 bool DeleteFileIfExists(const std::string& path)
 {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;

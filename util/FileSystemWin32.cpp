@@ -123,6 +123,12 @@ bool MakeBackup(const std::string& path, const std::string& backupPath)
     return CopyFileA(path.c_str(), backupPath.c_str(), FALSE);
 }
 
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes)
+{
+    // MoveFileEx replaces whatever has the name, a link too, without following it.
+    return PutByMove(path, bytes);
+}
+
 bool DeleteFileIfExists(const std::string& path)
 {
     return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;

@@ -7,7 +7,8 @@
 // Shows a failure to the user (the window passes one that opens a message dialog).
 using TSaveErrorReporter = std::function<void(const std::string& message)>;
 
-// Creates the file or cuts it to zero length, writes all bytes of text in one block and
-// closes it (also after a failed write). On a failure of any of these steps report is
-// called with "Error saving text to " + fileName and nothing is raised: the caller goes on.
+// Writes all bytes of text to a new file in the same folder, flushes it and renames it over
+// fileName (ReplaceFileBytes): the file is whole or unchanged, and a symbolic link with that
+// name is replaced rather than followed. On a failure report is called with
+// "Error saving text to " + fileName and nothing is raised: the caller goes on.
 void SaveTextToFile(std::string_view text, const std::string& fileName, const TSaveErrorReporter& report);

@@ -177,6 +177,19 @@ TEST(Win32Files, ReadingWhatIsNoFileIsRefused)
     }
 }
 
+// The properties file's seam: a new file moved over the name, nothing left beside it.
+TEST(Win32Files, ReplaceFileBytesPutsAWholeNewFile)
+{
+    TTempDir dir;
+    const std::string path = dir.File("webl.properties");
+    WriteBytes(path, std::string(5000, 'z'));
+    EXPECT_TRUE(ReplaceFileBytes(path, "a\r\nb"));
+    EXPECT_EQ(ReadBytes(path), "a\r\nb");
+    EXPECT_FALSE(ReplaceFileBytes(dir.File("missing\\webl.properties"), "x"));
+    EXPECT_FALSE(ReplaceFileBytes(dir.Path(), "x")) << "a folder is not replaced";
+    EXPECT_EQ(EntriesIn(dir.Path()), 1);
+}
+
 TEST(Win32Files, FoldersAreCreatedWithTheirParents)
 {
     TTempDir dir;
