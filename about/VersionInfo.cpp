@@ -1,17 +1,10 @@
 #include "about/VersionInfo.h"
 
-#include <algorithm>
+#include "util/StrUtils.h"
+
 #include <cstdio>
 
 namespace {
-
-bool SameTextAscii(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-        return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-    });
-}
 
 const std::string StringFileInfo = "\\StringFileInfo\\";
 

@@ -1,5 +1,7 @@
 #include "app/FormStorage.h"
 
+#include "util/StrUtils.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -14,21 +16,6 @@ TStoredProperty Property(const std::string& entry, TStoredKind kind, std::string
     valueName[valueName.find('.')] = '_';
     return {entry, valueName, kind, std::move(defaultValue)};
 }
-
-bool SameTextAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto x = static_cast<unsigned char>(a[i]);
-        auto y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
-const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 // A whole decimal integer with an optional sign; nothing for any other text.
 std::optional<int> ParseInt(std::string_view text)
@@ -122,19 +109,11 @@ const std::vector<TStoredProperty>& StoredProperties()
                 rows.push_back(Property(field.entry, TStoredKind::Text, defaults.**text));
             else
                 rows.push_back(Property(field.entry, TStoredKind::Boolean,
-                                        BoolText(defaults.*std::get<bool TConfiguration::*>(field.member))));
+                                        BoolToText(defaults.*std::get<bool TConfiguration::*>(field.member))));
         }
         return rows;
     }();
     return table;
-}
-
-std::string TrimBlanksAndControls(std::string_view text)
-{
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
 }
 
 TPropertyAccessMap AccessOf(TConfiguration& config, std::function<void(const std::string& entry)> changed)
@@ -182,7 +161,7 @@ void RestoreStoredProperties(const RegistryStore& store, const TPropertyAccessMa
         } else {
             const auto& control = AccessFor<TBooleanAccess>(controls, property);
             const std::string value =
-                TrimBlanksAndControls(store.ReadString(MainFormSection, property.valueName, BoolText(control.get())));
+                TrimBlanksAndControls(store.ReadString(MainFormSection, property.valueName, BoolToText(control.get())));
             if (SameTextAscii(value, "False")) control.set(false);
             else if (SameTextAscii(value, "True")) control.set(true);
         }
@@ -197,7 +176,7 @@ void SaveStoredProperties(RegistryStore& store, const TPropertyAccessMap& contro
                               TrimBlanksAndControls(AccessFor<TTextAccess>(controls, property).get()));
         else
             store.WriteString(MainFormSection, property.valueName,
-                              BoolText(AccessFor<TBooleanAccess>(controls, property).get()));
+                              BoolToText(AccessFor<TBooleanAccess>(controls, property).get()));
     }
 }
 

@@ -67,9 +67,6 @@ void RestoreStoredProperties(const RegistryStore& store, const TPropertyAccessMa
 // Writes every stored property in table order: trimmed text, or "True"/"False".
 void SaveStoredProperties(RegistryStore& store, const TPropertyAccessMap& controls);
 
-// The text without leading and trailing bytes <= 32 (blanks and control characters).
-std::string TrimBlanksAndControls(std::string_view text);
-
 // ---- Window placement ----
 
 struct TFormPoint {

@@ -1,18 +1,12 @@
 #include "app/IniDocument.h"
 
+#include "util/StrUtils.h"
+
 #include <cstdio>
 
 namespace {
 
 constexpr size_t npos = static_cast<size_t>(-1);
-
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
 
 std::string_view Trim(std::string_view s)
 {
@@ -91,7 +85,7 @@ TIniDocument TIniDocument::Parse(std::string_view text)
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
             const size_t at = doc.FSections.size();
-            const auto [it, added] = doc.FSectionIndex.try_emplace(Lower(Trim(line.substr(1, line.size() - 2))), at);
+            const auto [it, added] = doc.FSectionIndex.try_emplace(LowerCaseAscii(Trim(line.substr(1, line.size() - 2))), at);
             if (added) {
                 doc.FSections.push_back(TIniSection{std::string(Trim(line.substr(1, line.size() - 2))), {}});
                 doc.FValueIndex.emplace_back();
@@ -105,7 +99,7 @@ TIniDocument TIniDocument::Parse(std::string_view text)
         const std::string_view key = Trim(line.substr(0, eq));
         if (key.empty()) continue;
         std::string value = Unescape(line.substr(eq + 1));
-        const auto [it, added] = currentIndex->try_emplace(Lower(key), current->values.size());
+        const auto [it, added] = currentIndex->try_emplace(LowerCaseAscii(key), current->values.size());
         if (added) current->values.emplace_back(std::string(key), std::move(value));
         else current->values[it->second].second = std::move(value); // the last one wins
     }
@@ -138,7 +132,7 @@ std::string TIniDocument::Format(const std::vector<TIniSection>& sections)
 
 size_t TIniDocument::SectionPosition(std::string_view section) const
 {
-    const auto found = FSectionIndex.find(Lower(section));
+    const auto found = FSectionIndex.find(LowerCaseAscii(section));
     return found == FSectionIndex.end() ? npos : found->second;
 }
 
@@ -148,13 +142,13 @@ const std::string* TIniDocument::Find(std::string_view section, std::string_view
 {
     const size_t at = SectionPosition(section);
     if (at == npos) return nullptr;
-    const auto found = FValueIndex[at].find(Lower(name));
+    const auto found = FValueIndex[at].find(LowerCaseAscii(name));
     return found == FValueIndex[at].end() ? nullptr : &FSections[at].values[found->second].second;
 }
 
 bool TIniDocument::AddSection(std::string_view section)
 {
-    const auto [it, added] = FSectionIndex.try_emplace(Lower(section), FSections.size());
+    const auto [it, added] = FSectionIndex.try_emplace(LowerCaseAscii(section), FSections.size());
     if (!added) return false;
     FSections.push_back(TIniSection{std::string(section), {}});
     FValueIndex.emplace_back();
@@ -166,7 +160,7 @@ void TIniDocument::Set(std::string_view section, std::string_view name, std::str
     AddSection(section);
     const size_t at = SectionPosition(section);
     auto& values = FSections[at].values;
-    const auto [it, added] = FValueIndex[at].try_emplace(Lower(name), values.size());
+    const auto [it, added] = FValueIndex[at].try_emplace(LowerCaseAscii(name), values.size());
     if (added) values.emplace_back(std::string(name), std::move(value));
     else values[it->second].second = std::move(value);
 }
@@ -176,7 +170,7 @@ bool TIniDocument::EraseValue(std::string_view section, std::string_view name)
     const size_t at = SectionPosition(section);
     if (at == npos) return false;
     TIndex& index = FValueIndex[at];
-    const auto found = index.find(Lower(name));
+    const auto found = index.find(LowerCaseAscii(name));
     if (found == index.end()) return false;
     auto& values = FSections[at].values;
     const size_t gone = found->second;
@@ -193,7 +187,7 @@ bool TIniDocument::EraseSection(std::string_view section)
     if (at == npos) return false;
     FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(at));
     FValueIndex.erase(FValueIndex.begin() + static_cast<std::ptrdiff_t>(at));
-    FSectionIndex.erase(Lower(section));
+    FSectionIndex.erase(LowerCaseAscii(section));
     for (auto& entry : FSectionIndex)
         if (entry.second > at) --entry.second;
     return true;

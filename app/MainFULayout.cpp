@@ -8,6 +8,7 @@
 #include "app/mwCustomEdit.h"
 #include "exec/RunLog.h"
 #include "util/FileSystem.h"
+#include "util/StrUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -118,8 +119,7 @@ void TfmQuillrunMain::BuildConfigurationPage()
             auto folder = Dialogs().FolderName(this, ToBytes(current));
             if (!folder) return std::nullopt;
             // The jar folder is the text up to its last separator: keep one at the end.
-            if (folder->empty() || folder->back() != PathSeparator()) *folder += PathSeparator();
-            return FromBytes(*folder);
+            return FromBytes(AddTrailingBackslash(*folder));
         };
         edJRE = new TBrowseEdit(gbJava);
         edJRE->setObjectName(QStringLiteral("edJRE"));

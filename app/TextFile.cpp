@@ -1,15 +1,10 @@
 #include "app/TextFile.h"
 
+#include "util/StrUtils.h"
+
 #include <cstring>
 
 namespace {
-
-// The text up to its first NUL.
-std::string_view UpToNul(std::string_view text)
-{
-    const void* nul = std::memchr(text.data(), 0, text.size());
-    return nul ? text.substr(0, static_cast<const char*>(nul) - text.data()) : text;
-}
 
 // Finds line breaks quickly: memchr for each kind of break byte, remembered between calls.
 class TBreakFinder {

@@ -1,29 +1,14 @@
 #include "highlight/KeywordList.h"
 
 #include "app/TextFile.h"
+#include "util/StrUtils.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
-unsigned char Fold(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 32) : u;
-}
-
-} // namespace
-
 int TKeywordList::Compare(std::string_view a, std::string_view b)
 {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = Fold(a[i]);
-        const unsigned char y = Fold(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return CompareTextAscii(a, b);
 }
 
 bool TKeywordList::Find(std::string_view text, int& index) const

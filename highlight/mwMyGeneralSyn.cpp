@@ -2,6 +2,7 @@
 
 #include "app/RegistryStore.h"
 #include "app/TextFile.h"
+#include "util/StrUtils.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ bool IsIdentChar(char c) { return IdentifierCharTable[static_cast<unsigned char>
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 // The characters of a run of blanks: control characters other than NUL, LF and CR, and the blank.
-bool IsSpace(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 1 && u <= 32 && u != 10 && u != 13;
-}
-
-void UpperCaseAscii(std::string& s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-}
+constexpr bool IsSpace(char c) { return IsBlankOrControl(c) && c != '\0' && c != '\n' && c != '\r'; }
 
 } // namespace
 
@@ -40,7 +31,8 @@ constexpr TmwMyGeneralSyn::TScanTable TmwMyGeneralSyn::BuildCharScanners()
     TScanTable table{};
     for (auto& proc : table) proc = &TmwMyGeneralSyn::OtherProc;
     table[0] = &TmwMyGeneralSyn::LineEndProc;
-    for (int c = 1; c <= 32; ++c) table[c] = &TmwMyGeneralSyn::SpaceProc;
+    for (int c = 1; c < 256; ++c)
+        if (IsSpace(static_cast<char>(c))) table[c] = &TmwMyGeneralSyn::SpaceProc;
     table[10] = &TmwMyGeneralSyn::LineFeedProc;
     table[13] = &TmwMyGeneralSyn::CarriageReturnProc;
     table['"'] = &TmwMyGeneralSyn::StringProc;
@@ -158,7 +150,7 @@ void TmwMyGeneralSyn::SetComments(CommentStyles value)
 void TmwMyGeneralSyn::SetKeyWords(std::vector<std::string>& lines)
 {
     if (FCaseInsensitive)
-        for (auto& line : lines) UpperCaseAscii(line);
+        for (auto& line : lines) line = UpperCaseAscii(line);
     FKeyWords.Assign(lines);
     RepaintEditors();
 }
@@ -169,8 +161,7 @@ bool TmwMyGeneralSyn::MatchesKeyword(std::string_view text) const
         int index = 0;
         return FKeyWords.Find(text, index) && FKeyWords[index] == text;
     }
-    std::string upper(text);
-    UpperCaseAscii(upper);
+    const std::string upper = UpperCaseAscii(text);
     int low = 0;
     int high = FKeyWords.Count() - 1;
     while (low <= high) {

@@ -12,15 +12,12 @@
 
 namespace {
 
-constexpr unsigned char UpperAscii(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-}
-
+// UpperAscii looked up in a table: the compare loop below runs for every candidate.
 constexpr std::array<unsigned char, 256> MakeUpperTable()
 {
     std::array<unsigned char, 256> table {};
-    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = UpperAscii(static_cast<unsigned char>(c));
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = static_cast<unsigned char>(UpperAscii(static_cast<char>(c)));
     return table;
 }
 
@@ -36,13 +33,6 @@ bool EqualsUpperCased(const char* s, const char* pattern, size_t m)
 
 } // namespace
 
-std::string UpperCaseAscii(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(Upper[static_cast<unsigned char>(c)]);
-    return upper;
-}
-
 #ifdef QUILLRUN_SEARCH_SSE2
 
 namespace {
@@ -54,9 +44,10 @@ class TFoldedBytes16 {
 public:
     explicit TFoldedBytes16(unsigned char upper)
     {
-        const bool letter = upper >= 'A' && upper <= 'Z';
+        const char lower = LowerAscii(static_cast<char>(upper));
+        const bool letter = static_cast<unsigned char>(lower) != upper;
         FFold = _mm_set1_epi8(static_cast<char>(letter ? 0x20 : 0));
-        FTarget = _mm_set1_epi8(static_cast<char>(letter ? upper + 32 : upper));
+        FTarget = _mm_set1_epi8(lower);
     }
     __m128i Matches(const char* at) const
     {
@@ -131,9 +122,10 @@ class TFoldedByte {
 public:
     explicit TFoldedByte(unsigned char upper)
     {
-        const bool letter = upper >= 'A' && upper <= 'Z';
+        const auto lower = static_cast<unsigned char>(LowerAscii(static_cast<char>(upper)));
+        const bool letter = lower != upper;
         FFold = letter ? Broadcast(0x20) : 0;
-        FTarget = Broadcast(letter ? static_cast<unsigned char>(upper + 32) : upper);
+        FTarget = Broadcast(lower);
     }
     std::uint64_t Flags(std::uint64_t word) const
     {

@@ -2,6 +2,8 @@
 // Case-insensitive search over the lines of a script, as the main window's FindText and
 // Find next use it. Only the bytes 'a'..'z' fold to upper case; every other byte, accented
 // letters included, must match exactly. Only the first occurrence in a line counts.
+#include "util/StrUtils.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,9 +43,6 @@ struct TSearchMatch {
 std::optional<TSearchMatch> FindTextInLines(const TLineSource& lines, std::string_view text,
                                             int startColumn, int startLine);
 
-// The text with only 'a'..'z' changed to 'A'..'Z'.
-std::string UpperCaseAscii(std::string_view text);
-
 // 1-based position of the first occurrence of upperPattern (already upper-cased by
-// UpperCaseAscii) in line compared after upper-casing, 0 when none or the pattern is empty.
+// UpperCaseAscii from util/StrUtils.h) in line compared after upper-casing, 0 when none or the pattern is empty.
 size_t FindUpperCased(std::string_view line, std::string_view upperPattern);

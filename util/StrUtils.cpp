@@ -2,7 +2,9 @@
 
 #include "util/FileSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +17,49 @@ bool CharMatches(unsigned char p, unsigned char t, bool foldCase)
 }
 
 } // namespace
+
+std::string UpperCaseAscii(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper) c = UpperAscii(c);
+    return upper;
+}
+
+std::string LowerCaseAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) c = LowerAscii(c);
+    return lower;
+}
+
+int CompareTextAscii(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(UpperAscii(a[i]));
+        const auto y = static_cast<unsigned char>(UpperAscii(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && CompareTextAscii(a, b) == 0;
+}
+
+std::string TrimBlanksAndControls(std::string_view text)
+{
+    while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string_view UpToNul(std::string_view text)
+{
+    const void* nul = std::memchr(text.data(), 0, text.size());
+    return nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text;
+}
 
 int ScanText(std::string_view text, std::string_view pattern, int start)
 {

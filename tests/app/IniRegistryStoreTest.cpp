@@ -4,6 +4,7 @@
 #include "app/IniRegistryStore.h"
 #include "support/TempDir.h"
 #include "util/Errors.h"
+#include "util/StrUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -136,20 +137,13 @@ TEST(IniRegistryStore, DefaultPathFollowsXdgConfigHome)
 
 using TSections = std::map<std::pair<std::string, std::string>, std::string>;
 
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
 // Every value of an INI text by (section, name), ignoring letter case as the store does.
 TSections ValuesOf(const std::string& text)
 {
     TSections values;
     for (const auto& section : IniRegistryStore::Parse(text))
         for (const auto& [name, value] : section.values)
-            values[{LowerAscii(section.name), LowerAscii(name)}] = value;
+            values[{LowerCaseAscii(section.name), LowerCaseAscii(name)}] = value;
     return values;
 }
 

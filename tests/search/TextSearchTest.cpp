@@ -93,16 +93,4 @@ TEST(FindUpperCased, AgreesWithUpperCasingBothSides)
     }
 }
 
-TEST(UpperCaseAscii, ChangesOnlyLowerCaseAsciiLetters)
-{
-    std::string all;
-    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-    const std::string upper = UpperCaseAscii(all);
-    ASSERT_EQ(upper.size(), all.size());
-    for (int c = 0; c < 256; ++c) {
-        const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
-        EXPECT_EQ(static_cast<unsigned char>(upper[static_cast<size_t>(c)]), expected) << "byte " << c;
-    }
-}
-
 } // namespace

@@ -121,6 +121,154 @@ TEST(ReplaceAll, ShrinkingAndGrowingReplacementsKeepExactLength)
     EXPECT_EQ(text, "");
 }
 
+TEST(UpperCaseAscii, ChangesOnlyLowerCaseAsciiLetters)
+{
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    const std::string upper = UpperCaseAscii(all);
+    ASSERT_EQ(upper.size(), all.size());
+    for (int c = 0; c < 256; ++c) {
+        const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
+        EXPECT_EQ(static_cast<unsigned char>(upper[static_cast<size_t>(c)]), expected) << "byte " << c;
+    }
+}
+
+// Each byte's upper and lower case, at the edges of the letter ranges and above 127.
+struct CaseCase {
+    const char* name;
+    char byte;
+    char upper;
+    char lower;
+};
+
+class AsciiCaseTable : public ::testing::TestWithParam<CaseCase> {};
+
+TEST_P(AsciiCaseTable, OnlyAsciiLettersChangeCase)
+{
+    const CaseCase& c = GetParam();
+    EXPECT_EQ(UpperAscii(c.byte), c.upper);
+    EXPECT_EQ(LowerAscii(c.byte), c.lower);
+    // The text functions apply the byte rule to every byte, NUL included.
+    const std::string text {c.byte, '\0', c.byte};
+    EXPECT_EQ(UpperCaseAscii(text), (std::string {c.upper, '\0', c.upper}));
+    EXPECT_EQ(LowerCaseAscii(text), (std::string {c.lower, '\0', c.lower}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AsciiCaseTable, ::testing::Values(
+    CaseCase{"lower_a", 'a', 'A', 'a'},
+    CaseCase{"lower_z", 'z', 'Z', 'z'},
+    CaseCase{"upper_A", 'A', 'A', 'a'},
+    CaseCase{"upper_Z", 'Z', 'Z', 'z'},
+    CaseCase{"backquote_before_a", '`', '`', '`'},
+    CaseCase{"brace_after_z", '{', '{', '{'},
+    CaseCase{"at_before_A", '@', '@', '@'},
+    CaseCase{"bracket_after_Z", '[', '[', '['},
+    CaseCase{"underscore", '_', '_', '_'},
+    CaseCase{"digit", '7', '7', '7'},
+    CaseCase{"nul", '\0', '\0', '\0'},
+    CaseCase{"latin1_small_a_umlaut", '\xE4', '\xE4', '\xE4'},
+    CaseCase{"latin1_capital_a_umlaut", '\xC4', '\xC4', '\xC4'},
+    CaseCase{"byte_0xFF", '\xFF', '\xFF', '\xFF'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CompareCase {
+    const char* name;
+    std::string_view a;
+    std::string_view b;
+    int order; // CompareTextAscii(a, b)
+    bool same; // SameTextAscii(a, b)
+};
+
+class CompareTextAsciiTable : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CompareTextAsciiTable, FoldsAsciiLettersToUpperCase)
+{
+    const CompareCase& c = GetParam();
+    EXPECT_EQ(CompareTextAscii(c.a, c.b), c.order);
+    EXPECT_EQ(CompareTextAscii(c.b, c.a), -c.order) << "the reverse order";
+    EXPECT_EQ(SameTextAscii(c.a, c.b), c.same);
+    EXPECT_EQ(SameTextAscii(c.b, c.a), c.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompareTextAsciiTable, ::testing::Values(
+    CompareCase{"both_empty", "", "", 0, true},
+    CompareCase{"empty_first", "", "a", -1, false},
+    CompareCase{"letter_case_ignored", "Print", "pRINT", 0, true},
+    CompareCase{"true_in_any_case", "TRUE", "true", 0, true},
+    CompareCase{"first_difference_decides", "abc", "ABD", -1, false},
+    CompareCase{"prefix_sorts_first", "ab", "ABC", -1, false},
+    CompareCase{"underscore_after_letters", "_", "a", 1, false},
+    CompareCase{"underscore_after_upper_letters", "_", "Z", 1, false},
+    CompareCase{"digits_before_letters", "9", "a", -1, false},
+    CompareCase{"at_and_backquote_differ", "@", "`", -1, false},
+    CompareCase{"brackets_and_braces_differ", "[", "{", -1, false},
+    CompareCase{"accented_letters_keep_their_case", "\xE4", "\xC4", 1, false},
+    CompareCase{"high_bytes_sort_last", "\xFF", "z", 1, false},
+    CompareCase{"nul_is_an_ordinary_byte", std::string_view("a\0b", 3), std::string_view("A\0B", 3), 0, true},
+    CompareCase{"nul_before_letters", std::string_view("a\0", 2), "ab", -1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TrimCase {
+    const char* name;
+    std::string_view text;
+    std::string trimmed;
+};
+
+class TrimBlanksAndControlsTable : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimBlanksAndControlsTable, DropsBytesUpTo32AtBothEnds)
+{
+    const TrimCase& c = GetParam();
+    EXPECT_EQ(TrimBlanksAndControls(c.text), c.trimmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrimBlanksAndControlsTable, ::testing::Values(
+    TrimCase{"empty", "", ""},
+    TrimCase{"only_blanks", " \t ", ""},
+    TrimCase{"both_ends", " \t\r\nx\x01\x1f ", "x"},
+    TrimCase{"inner_blanks_stay", "  java -cp  ", "java -cp"},
+    TrimCase{"nul_bytes_trimmed", std::string_view("\0x y\0", 5), "x y"},
+    TrimCase{"inner_nul_stays", std::string_view(" a\0b ", 5), std::string("a\0b", 3)},
+    TrimCase{"byte_33_is_not_blank", "!x!", "!x!"},
+    TrimCase{"delete_is_not_blank", "\x7fx\x7f", "\x7fx\x7f"},
+    TrimCase{"high_bytes_are_not_blank", "\xA0x\xFF", "\xA0x\xFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsBlankOrControl, ExactlyTheBytesThatTrimmingDrops)
+{
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        EXPECT_EQ(IsBlankOrControl(byte), c <= 32) << "byte " << c;
+        EXPECT_EQ(TrimBlanksAndControls(std::string_view(&byte, 1)).empty(), IsBlankOrControl(byte)) << "byte " << c;
+    }
+}
+
+struct NulCase {
+    const char* name;
+    std::string_view text;
+    std::string_view kept;
+};
+
+class UpToNulTable : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(UpToNulTable, CutsAtTheFirstNul)
+{
+    const NulCase& c = GetParam();
+    const std::string text(c.text); // its own buffer, so that the view must point into it
+    const std::string_view kept = UpToNul(text);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(kept.data(), text.data()) << "a view of the text, not a copy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpToNulTable, ::testing::Values(
+    NulCase{"empty", "", ""},
+    NulCase{"no_nul", "abc", "abc"},
+    NulCase{"nul_inside", std::string_view("ab\0cd", 5), "ab"},
+    NulCase{"nul_first", std::string_view("\0abc", 4), ""},
+    NulCase{"nul_last", std::string_view("abc\0", 4), "abc"},
+    NulCase{"first_of_several", std::string_view("a\0b\0c", 5), "a"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BoolToText, CapitalisedWords)
 {
     EXPECT_EQ(BoolToText(true), "True");
