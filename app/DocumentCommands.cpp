@@ -8,7 +8,6 @@
 #include "util/FileSystem.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -142,7 +141,7 @@ void TfmQuillrunMain::SaveFileExecute()
     }
     // The save itself keeps the old content as the backup: a second name of the old file
     // when the new one replaces it, a copy when the file is written in place.
-    const bool backup = cbBackup->isChecked() && FileExists(FFileName);
+    const bool backup = FConfig.backup && FileExists(FFileName);
     edCode->SaveToFile(FFileName, backup ? BackupPathFor(FFileName) : std::string());
     FSaved = true;
     FRecent.Add(RecentPath(FFileName));

@@ -6,11 +6,13 @@
 #include "app/MainFU.h"
 #include "app/RegistryStore.h"
 #include "search/fmQuickSearchU.h"
+#include "util/FileSystem.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
 

@@ -42,3 +42,7 @@ bool CreateFolders(const std::string& folder);
 std::string SystemTempFolder();
 // The platform's path separator: '/' on POSIX, '\\' on Windows.
 char PathSeparator();
+// Makes a write past the process's file-size limit fail with an error that a save reports,
+// instead of ending the program with a signal (POSIX; nothing to do on Windows). Called once
+// at start-up; children get the default again when they are started.
+void IgnoreFileSizeSignal();

@@ -3,6 +3,7 @@
 #include "util/FileSystem.h"
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -430,3 +431,5 @@ std::string SystemTempFolder()
     if (folder.back() != '/') folder += '/';
     return folder;
 }
+
+void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }

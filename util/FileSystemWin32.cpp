@@ -160,3 +160,5 @@ std::string SystemTempFolder()
     const DWORD n = GetTempPathA(MAX_PATH, buffer);
     return std::string(buffer, n > MAX_PATH ? 0 : n);
 }
+
+void IgnoreFileSizeSignal() {}

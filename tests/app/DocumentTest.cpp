@@ -462,6 +462,34 @@ TEST_F(StartupFile, AFifoAsArgumentIsRefusedWithoutWaiting)
     EXPECT_EQ(window->FileName(), "");
 }
 
+// A script named relative to the folder the program was started in is remembered by its
+// absolute path: chosen from the recent list after a start elsewhere, it opens that script
+// instead of creating an empty one in the new folder.
+TEST_F(StartupFile, ARelativeArgumentIsRecentByItsAbsolutePath)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(dir.File("first"));
+    std::filesystem::create_directories(dir.File("second"));
+    WriteBytes(dir.File("first/lf.webl"), "kept\r\n");
+    std::filesystem::current_path(dir.File("first"));
+    Start({"lf.webl"});
+    EXPECT_EQ(window->FileName(), "lf.webl");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("WebL Editor - lf.webl")) << "the caption shows the path as given";
+    ASSERT_FALSE(window->Recent().Items().empty());
+    EXPECT_EQ(window->Recent().Items()[0], dir.File("first/lf.webl"));
+
+    window->close(); // stores the recent list
+    std::filesystem::current_path(dir.File("second"));
+    Start();
+    ASSERT_FALSE(window->Recent().Items().empty());
+    const std::string recent = window->Recent().Items()[0];
+    window->MRUManager1Click(recent);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(window->FileName(), dir.File("first/lf.webl"));
+    EXPECT_EQ(window->edCode->Text(), "kept");
+    EXPECT_FALSE(FileExists(dir.File("second/lf.webl")));
+}
+
 TEST_F(Document, ClosingAsksOnlyWithUnsavedEdits)
 {
     EXPECT_TRUE(window->FormCloseQuery());

@@ -407,6 +407,24 @@ TEST_F(EngineRun, ManyCyclesLeakNoDescriptorAndNoChild)
 // Pipes that cannot be created: no error raised, INVALID_PROCESS_HANDLE returned, and the
 // runner closed again, whether the first or the second pipe failed. Run in a forked copy
 // of the test program whose descriptor table is made full.
+// The program ignores SIGXFSZ for its own saves; a child must start with the default again,
+// as it would from a shell.
+TEST(Runner, TheChildStartsWithTheDefaultFileSizeSignal)
+{
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const TProcessHandle child = StartRedirectedProcess("sleep 30", SHOW_WINDOW_HIDE);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_NE(child, INVALID_PROCESS_HANDLE);
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    std::string line, ignored;
+    while (std::getline(status, line))
+        if (line.starts_with("SigIgn:")) ignored = line.substr(7);
+    CloseRedirectedProcess();
+    ASSERT_FALSE(ignored.empty());
+    const unsigned long long mask = std::stoull(ignored, nullptr, 16);
+    EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << "SigIgn:" << ignored;
+}
+
 TEST(RunnerPipes, FailedPipeCreationReturnsInvalidHandle)
 {
     EXPECT_EXIT(

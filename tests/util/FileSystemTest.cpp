@@ -461,6 +461,29 @@ TEST(SaveFileBytes, AFullDiskLeavesTheOldContentRecoverable)
     }
 }
 
+// Past the file-size limit the system sends SIGXFSZ, which ends a program by default: the
+// program ignores it at start-up so that the save reports the failure instead.
+TEST(SaveFileBytes, AFileSizeLimitIsReportedNotFatalOnceTheSignalIsIgnored)
+{
+    TTempDir dir;
+    const std::string path = dir.File("big.webl");
+    WriteBytes(path, "old\r\n");
+    TChildSetup limited;
+    limited.fileSizeLimit = 4096;
+    const std::string result = InChild(limited, [&] {
+        std::signal(SIGXFSZ, SIG_DFL); // as a freshly started program has it
+        IgnoreFileSizeSignal();
+        try {
+            SaveFileBytes(path, std::string(64 * 1024, 'x'));
+        } catch (const EQuillrunError& e) {
+            return std::string(e.what());
+        }
+        return std::string("saved");
+    });
+    EXPECT_EQ(result.substr(0, result.find('\n')), "Cannot create file " + path);
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+}
+
 TEST(SaveFileBytes, KeepsTheOldFileAsTheBackupItNames)
 {
     TTempDir dir;
