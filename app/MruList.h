@@ -24,7 +24,8 @@ private:
 
 // The path as the list keeps it: absolute, so that it names the same file when the program
 // is started later from another folder. A relative path is taken from the current folder;
-// "." parts are dropped, ".." parts kept (through a symbolic link they lead elsewhere).
+// "." parts are dropped; ".." parts are kept on POSIX (after a symbolic link they lead
+// elsewhere), while Windows resolves them by name as it always does.
 std::string RecentPath(const std::string& path);
 
 // Case-insensitive comparison of single-byte text (the letters A-Z and a-z, and the

@@ -49,13 +49,17 @@ TEST(RecentPath, MakesRelativePathsAbsoluteAndKeepsTheRest)
 {
     const std::filesystem::path here = std::filesystem::current_path();
     const std::filesystem::path absolute = here / "dir" / "x.webl";
+    // Windows itself resolves ".." by name when it makes a path absolute; on POSIX ".." after
+    // a symbolic link leads elsewhere, so it stays.
+    const bool windows = std::filesystem::path::preferred_separator == '\\';
+    const std::filesystem::path dotDot = windows ? here / "y.webl" : here / "dir" / ".." / "y.webl";
     const struct {
         const char* name;
         std::string given, stored;
     } cases[] = {
         {"relative name", "lf.webl", (here / "lf.webl").string()},
         {"dot parts dropped", (std::filesystem::path(".") / "dir" / "." / "x.webl").string(), absolute.string()},
-        {"dot-dot parts kept", (std::filesystem::path("dir") / ".." / "y.webl").string(), (here / "dir" / ".." / "y.webl").string()},
+        {"dot-dot parts", (std::filesystem::path("dir") / ".." / "y.webl").string(), dotDot.string()},
         {"absolute unchanged", absolute.string(), absolute.string()},
         {"empty unchanged", "", ""},
     };
