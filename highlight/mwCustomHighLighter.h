@@ -1,6 +1,7 @@
 #pragma once
 // The base of the editor's highlighters: the scanning contract the editor drives line
-// by line, the attributes' registry layout and the list of editors to repaint.
+// by line, the attributes and the list of editors to repaint. Storing the attributes is
+// in HighlighterSettings, painting on a canvas in HighlightCanvas.
 //
 // How an editor drives it: RestoreRange (or ClearRange for line 0) with the state stored
 // for a line, StartLine with the line's NUL-terminated text, then TokenText / TokenStart /
@@ -11,17 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class RegistryStore;
-
-// What NextToken paints on: the editor's drawing surface.
-class THighlightCanvas {
-public:
-    virtual ~THighlightCanvas() = default;
-    virtual void SetBrushColor(TColor color) = 0;
-    virtual void SetFontColor(TColor color) = 0;
-    virtual void SetFontStyle(TFontStyles style) = 0;
-};
 
 // An editor that shows text painted by a highlighter.
 class THighlighterEditor {
@@ -59,18 +49,12 @@ public:
     virtual std::string TokenText() const = 0;
     virtual int TokenStart() const = 0;
     virtual void NextToken() = 0;
-    virtual void AttachCanvas(THighlightCanvas* canvas) = 0;
     // The text is borrowed, not copied: it must stay alive and unchanged until the line is done.
     virtual void StartLine(const char* text) = 0;
     virtual void RestoreRange(std::intptr_t value) = 0;
     virtual void ClearRange() = 0;
     virtual bool ApplyUserSetting(int index);
     virtual void ListUserSettings(std::vector<std::string>& list);
-    // The attributes under keyPath, each in a subkey named after it with the values
-    // "Background", "Foreground" and "Style" as decimal numbers. Load stops at the first
-    // subkey that cannot be opened and returns false then.
-    virtual bool LoadSettings(RegistryStore& store, const std::string& keyPath);
-    virtual bool SaveSettings(RegistryStore& store, const std::string& keyPath);
 
     // Editors add themselves when they start showing this highlighter's colours and
     // remove themselves when they stop.
@@ -78,10 +62,6 @@ public:
     void RemoveEditor(THighlighterEditor* editor);
     int EditorCount() const { return static_cast<int>(FEditors.size()); }
     void RepaintEditors();
-
-protected:
-    // The subkey of one attribute under keyPath.
-    static std::string AttributeKey(const std::string& keyPath, const std::string& name);
 
 private:
     std::string FDefaultFilter;

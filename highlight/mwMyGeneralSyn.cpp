@@ -1,7 +1,5 @@
 #include "highlight/mwMyGeneralSyn.h"
 
-#include "app/RegistryStore.h"
-#include "app/TextFile.h"
 #include "util/StrUtils.h"
 
 namespace {
@@ -119,11 +117,6 @@ int TmwMyGeneralSyn::TokenStart() const
     return TokenBegin;
 }
 
-void TmwMyGeneralSyn::AttachCanvas(THighlightCanvas* canvas)
-{
-    TargetCanvas = canvas;
-}
-
 void TmwMyGeneralSyn::StartLine(const char* text)
 {
     LineText = text ? text : "";
@@ -181,12 +174,6 @@ void TmwMyGeneralSyn::NextToken()
         ContinueComment();
     else
         (this->*CharScanners[static_cast<unsigned char>(LineText[ScanPos])])();
-    if (TargetCanvas && CurrentKind != tokLineEnd) {
-        const TmwHighLightAttributes& attr = *FKindAttri[CurrentKind];
-        TargetCanvas->SetBrushColor(attr.Background());
-        TargetCanvas->SetFontColor(attr.Foreground());
-        TargetCanvas->SetFontStyle(attr.Style());
-    }
 }
 
 void TmwMyGeneralSyn::ContinueComment()
@@ -366,18 +353,4 @@ void TmwMyGeneralSyn::OtherProc()
 {
     ++ScanPos;
     CurrentKind = tokOther;
-}
-
-bool TmwMyGeneralSyn::LoadSettings(RegistryStore& store, const std::string& keyPath)
-{
-    if (!store.KeyExists(keyPath)) return false;
-    if (const auto text = store.ReadString(keyPath, "KeyWords")) FKeyWords.SetText(*text);
-    return TmwCustomHighLighter::LoadSettings(store, keyPath);
-}
-
-bool TmwMyGeneralSyn::SaveSettings(RegistryStore& store, const std::string& keyPath)
-{
-    if (!store.CreateKey(keyPath)) return false;
-    store.WriteString(keyPath, "KeyWords", FKeyWords.Text());
-    return TmwCustomHighLighter::SaveSettings(store, keyPath);
 }

@@ -67,13 +67,9 @@ public:
     std::string TokenText() const override;
     int TokenStart() const override;
     void NextToken() override;
-    void AttachCanvas(THighlightCanvas* canvas) override;
     void StartLine(const char* text) override;
     void RestoreRange(std::intptr_t value) override;
     void ClearRange() override;
-    // The "KeyWords" string value of the key, then the attributes.
-    bool LoadSettings(RegistryStore& store, const std::string& keyPath) override;
-    bool SaveSettings(RegistryStore& store, const std::string& keyPath) override;
 
     TTokenKind CurrentTokenKind() const { return CurrentKind; }
     bool MatchesKeyword(std::string_view text) const;
@@ -137,7 +133,6 @@ private:
     TmwHighLightAttributes FSymbolAttri;
     std::array<TmwHighLightAttributes*, kTokenKindCount> FKindAttri{};
 
-    THighlightCanvas* TargetCanvas = nullptr;
     std::uint8_t OpenComment = ocNone;
     const char* LineText = "";
     int ScanPos = 0;

@@ -1,6 +1,7 @@
 // Change notifications, repainting of attached editors, and the highlighter's settings
 // in a real settings file.
 #include "app/IniRegistryStore.h"
+#include "highlight/HighlighterSettings.h"
 #include "highlight/mwMyGeneralSyn.h"
 #include "util/FileSystem.h"
 #include "util/TestFolder.h"
@@ -106,7 +107,7 @@ TEST(HighlighterSettings, SaveThenLoadRoundTripsKeywordsAndAttributes)
     saved.CommentAttri().SetForeground(clRed);
     saved.KeyAttri().SetBackground(TColor::Rgb(1, 2, 3));
     saved.StringAttri().SetStyle(fsUnderline | fsStrikeOut);
-    ASSERT_TRUE(saved.SaveSettings(store, "Highlighters\\WebL"));
+    ASSERT_TRUE(SaveHighlighterSettings(store, "Highlighters\\WebL", saved));
     store.Flush();
 
     const IniRegistryStore reread(folder / "settings.ini");
@@ -119,7 +120,7 @@ TEST(HighlighterSettings, SaveThenLoadRoundTripsKeywordsAndAttributes)
     TmwMyGeneralSyn loaded;
     loaded.KeyWords().Add("stale");
     loaded.AddEditor(&editor);
-    ASSERT_TRUE(loaded.LoadSettings(store, "Highlighters\\WebL"));
+    ASSERT_TRUE(LoadHighlighterSettings(store, "Highlighters\\WebL", loaded));
     EXPECT_EQ(loaded.KeyWords().Items(), saved.KeyWords().Items());
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(loaded.AttributeAt(i)->Background(), saved.AttributeAt(i)->Background()) << i;
@@ -136,7 +137,7 @@ TEST(HighlighterSettings, MissingKeyChangesNothing)
     IniRegistryStore store(folder / "settings.ini");
     TmwMyGeneralSyn syn;
     syn.KeyWords().Add("kept");
-    EXPECT_FALSE(syn.LoadSettings(store, "Nowhere"));
+    EXPECT_FALSE(LoadHighlighterSettings(store, "Nowhere", syn));
     EXPECT_EQ(syn.KeyWords().Items(), (std::vector<std::string>{"kept"}));
     EXPECT_FALSE(FileExists(folder / "settings.ini")) << "loading creates nothing";
 }
@@ -152,7 +153,7 @@ TEST(HighlighterSettings, LoadStopsAtTheFirstMissingAttributeKey)
     store.WriteString("H\\reserved word", "Foreground", "255");
 
     TmwMyGeneralSyn syn;
-    EXPECT_FALSE(syn.LoadSettings(store, "H"));
+    EXPECT_FALSE(LoadHighlighterSettings(store, "H", syn));
     EXPECT_EQ(syn.KeyWords().Items(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(syn.CommentAttri().Foreground(), TColor::Rgb(0, 0, 255));
     EXPECT_EQ(syn.CommentAttri().Background(), clWindow) << "values that are absent stay";
@@ -166,14 +167,14 @@ TEST(HighlighterSettings, KeyWithoutKeywordsKeepsTheListAndBadNumbersRaise)
     IniRegistryStore store(folder / "settings.ini");
     TmwMyGeneralSyn syn;
     syn.KeyWords().Add("kept");
-    ASSERT_TRUE(syn.SaveSettings(store, "H"));
+    ASSERT_TRUE(SaveHighlighterSettings(store, "H", syn));
     store.DeleteValue("H", "KeyWords");
     syn.KeyWords().Assign({"other"});
-    EXPECT_TRUE(syn.LoadSettings(store, "H"));
+    EXPECT_TRUE(LoadHighlighterSettings(store, "H", syn));
     EXPECT_EQ(syn.KeyWords().Items(), (std::vector<std::string>{"other"}));
 
     store.WriteString("H\\space", "Background", "blue");
-    EXPECT_THROW(syn.LoadSettings(store, "H"), std::runtime_error);
+    EXPECT_THROW(LoadHighlighterSettings(store, "H", syn), std::runtime_error);
 }
 
 } // namespace

@@ -217,57 +217,6 @@ TEST(ScanLines, KeywordsByCase)
     EXPECT_EQ(scanned.tokens[4].kind, tokIdentifier);
 }
 
-// What NextToken sets on the canvas, per token kind.
-class RecordingCanvas : public THighlightCanvas {
-public:
-    void SetBrushColor(TColor color) override { brush = color; ++calls; }
-    void SetFontColor(TColor color) override { font = color; ++calls; }
-    void SetFontStyle(TFontStyles s) override { style = s; ++calls; }
-    TColor brush = clBlack, font = clBlack;
-    TFontStyles style = 0;
-    int calls = 0;
-};
-
-TEST(ScanCanvas, EachTokenGetsItsAttributeAndTheLineEndNothing)
-{
-    TmwMyGeneralSyn syn;
-    syn.SetComments({csCStyle});
-    syn.KeyWords().Add("if");
-    // Distinct colours per attribute, so that a wrong attribute shows.
-    for (int i = 0; i < syn.AttributeCount(); ++i) {
-        syn.AttributeAt(i)->SetForeground(TColor::Rgb(10, 20, static_cast<std::uint8_t>(i)));
-        syn.AttributeAt(i)->SetBackground(TColor::Rgb(30, 40, static_cast<std::uint8_t>(i)));
-    }
-    syn.StringAttri().SetStyle(fsUnderline | fsStrikeOut);
-    RecordingCanvas canvas;
-    syn.AttachCanvas(&canvas);
-    const std::string line = "if x 1 'a' ( \xe9 /* c";
-    syn.ClearRange();
-    syn.StartLine(line.c_str());
-    while (!syn.AtLineEnd()) {
-        const TmwHighLightAttributes* expected = syn.AttributeForKind(syn.CurrentTokenKind());
-        ASSERT_NE(expected, nullptr);
-        EXPECT_EQ(canvas.font, expected->Foreground()) << syn.TokenText();
-        EXPECT_EQ(canvas.brush, expected->Background()) << syn.TokenText();
-        EXPECT_EQ(canvas.style, expected->Style()) << syn.TokenText();
-        syn.NextToken();
-    }
-    const int callsBeforeLineEnd = canvas.calls;
-    syn.NextToken();
-    EXPECT_EQ(canvas.calls, callsBeforeLineEnd);
-
-    // Kinds painted with the symbol attribute, and the line end with none.
-    EXPECT_EQ(syn.AttributeForKind(tokOther), &syn.SymbolAttri());
-    EXPECT_EQ(syn.AttributeForKind(tokSymbol), &syn.SymbolAttri());
-    EXPECT_EQ(syn.AttributeForKind(tokLineEnd), nullptr);
-
-    syn.AttachCanvas(nullptr);
-    canvas.calls = 0;
-    syn.StartLine(line.c_str());
-    syn.NextToken();
-    EXPECT_EQ(canvas.calls, 0);
-}
-
 // The contract's fixed answers.
 TEST(ScanContract, FixedAnswers)
 {
