@@ -7,6 +7,9 @@
 
 namespace {
 
+// Names each instance of a table test after its case.
+const auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+
 struct ScanCase {
     const char* name;
     std::string_view text;
@@ -44,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanTextTable, ::testing::Values(
     ScanCase{"no_folding_above_z", "[", "{", -1, 0},
     ScanCase{"no_folding_of_high_bytes", "\xC4", "\xE4", -1, 0},
     ScanCase{"nul_is_an_ordinary_byte", std::string_view("a\0b", 3), std::string_view("\0b", 2), 1, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 struct ReplaceCase {
     const char* name;
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAllTable, ::testing::Values(
     ReplaceCase{"ignore_case", "xABCabc", "abc", "-", true, "x--", 2},
     ReplaceCase{"question_mark_wildcard", "cat cut", "c?t", "dog", false, "dog dog", 2},
     ReplaceCase{"tail_kept", "a=1;", "=", "==", false, "a==1;", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // Against a plain find-and-append reference over many random texts: the result buffer
 // grows in steps and is cut at the end, so any slip in that bookkeeping shows as a byte off.
@@ -169,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AsciiCaseTable, ::testing::Values(
     CaseCase{"latin1_small_a_umlaut", '\xE4', '\xE4', '\xE4'},
     CaseCase{"latin1_capital_a_umlaut", '\xC4', '\xC4', '\xC4'},
     CaseCase{"byte_0xFF", '\xFF', '\xFF', '\xFF'}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 struct CompareCase {
     const char* name;
@@ -206,33 +209,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompareTextAsciiTable, ::testing::Values(
     CompareCase{"high_bytes_sort_last", "\xFF", "z", 1, false},
     CompareCase{"nul_is_an_ordinary_byte", std::string_view("a\0b", 3), std::string_view("A\0B", 3), 0, true},
     CompareCase{"nul_before_letters", std::string_view("a\0", 2), "ab", -1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
-struct TrimCase {
+// A text and what a function keeps of it.
+struct TextCase {
     const char* name;
     std::string_view text;
-    std::string trimmed;
+    std::string kept;
 };
 
-class TrimBlanksAndControlsTable : public ::testing::TestWithParam<TrimCase> {};
+class TrimBlanksAndControlsTable : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TrimBlanksAndControlsTable, DropsBytesUpTo32AtBothEnds)
 {
-    const TrimCase& c = GetParam();
-    EXPECT_EQ(TrimBlanksAndControls(c.text), c.trimmed);
+    const TextCase& c = GetParam();
+    EXPECT_EQ(TrimBlanksAndControls(c.text), c.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimBlanksAndControlsTable, ::testing::Values(
-    TrimCase{"empty", "", ""},
-    TrimCase{"only_blanks", " \t ", ""},
-    TrimCase{"both_ends", " \t\r\nx\x01\x1f ", "x"},
-    TrimCase{"inner_blanks_stay", "  java -cp  ", "java -cp"},
-    TrimCase{"nul_bytes_trimmed", std::string_view("\0x y\0", 5), "x y"},
-    TrimCase{"inner_nul_stays", std::string_view(" a\0b ", 5), std::string("a\0b", 3)},
-    TrimCase{"byte_33_is_not_blank", "!x!", "!x!"},
-    TrimCase{"delete_is_not_blank", "\x7fx\x7f", "\x7fx\x7f"},
-    TrimCase{"high_bytes_are_not_blank", "\xA0x\xFF", "\xA0x\xFF"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TextCase{"empty", "", ""},
+    TextCase{"only_blanks", " \t ", ""},
+    TextCase{"both_ends", " \t\r\nx\x01\x1f ", "x"},
+    TextCase{"inner_blanks_stay", "  java -cp  ", "java -cp"},
+    TextCase{"nul_bytes_trimmed", std::string_view("\0x y\0", 5), "x y"},
+    TextCase{"inner_nul_stays", std::string_view(" a\0b ", 5), std::string("a\0b", 3)},
+    TextCase{"byte_33_is_not_blank", "!x!", "!x!"},
+    TextCase{"delete_is_not_blank", "\x7fx\x7f", "\x7fx\x7f"},
+    TextCase{"high_bytes_are_not_blank", "\xA0x\xFF", "\xA0x\xFF"}),
+    CaseName);
 
 TEST(IsBlankOrControl, ExactlyTheBytesThatTrimmingDrops)
 {
@@ -243,17 +247,11 @@ TEST(IsBlankOrControl, ExactlyTheBytesThatTrimmingDrops)
     }
 }
 
-struct NulCase {
-    const char* name;
-    std::string_view text;
-    std::string_view kept;
-};
-
-class UpToNulTable : public ::testing::TestWithParam<NulCase> {};
+class UpToNulTable : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(UpToNulTable, CutsAtTheFirstNul)
 {
-    const NulCase& c = GetParam();
+    const TextCase& c = GetParam();
     const std::string text(c.text); // its own buffer, so that the view must point into it
     const std::string_view kept = UpToNul(text);
     EXPECT_EQ(kept, c.kept);
@@ -261,13 +259,13 @@ TEST_P(UpToNulTable, CutsAtTheFirstNul)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpToNulTable, ::testing::Values(
-    NulCase{"empty", "", ""},
-    NulCase{"no_nul", "abc", "abc"},
-    NulCase{"nul_inside", std::string_view("ab\0cd", 5), "ab"},
-    NulCase{"nul_first", std::string_view("\0abc", 4), ""},
-    NulCase{"nul_last", std::string_view("abc\0", 4), "abc"},
-    NulCase{"first_of_several", std::string_view("a\0b\0c", 5), "a"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TextCase{"empty", "", ""},
+    TextCase{"no_nul", "abc", "abc"},
+    TextCase{"nul_inside", std::string_view("ab\0cd", 5), "ab"},
+    TextCase{"nul_first", std::string_view("\0abc", 4), ""},
+    TextCase{"nul_last", std::string_view("abc\0", 4), "abc"},
+    TextCase{"first_of_several", std::string_view("a\0b\0c", 5), "a"}),
+    CaseName);
 
 TEST(BoolToText, CapitalisedWords)
 {
