@@ -1,6 +1,6 @@
 #include "highlight/KeywordList.h"
 
-#include "app/TextFile.h"
+#include "util/TextFile.h"
 #include "util/StrUtils.h"
 
 #include <algorithm>

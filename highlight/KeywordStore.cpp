@@ -1,7 +1,7 @@
 #include "highlight/KeywordStore.h"
 
 #include "app/RegistryStore.h"
-#include "app/TextFile.h"
+#include "util/TextFile.h"
 #include "highlight/DefaultKeywords.h"
 #include "util/FileSystem.h"
 

@@ -2,8 +2,8 @@
 // its action states applied, against reading the same file's bytes alone, and the peak
 // memory of the process.
 #include "app/IniRegistryStore.h"
-#include "app/MainFU.h"
-#include "app/mwCustomEdit.h"
+#include "app/ui/MainFU.h"
+#include "app/ui/mwCustomEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"

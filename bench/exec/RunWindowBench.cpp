@@ -7,11 +7,11 @@
 //   - memory: resident at "Done." and the process's peak so far (getrusage), and whether
 //     every byte reached the log.
 // Usage: bench_run_window [MEGABYTES]   (default 50)
-#include "app/Application.h"
-#include "app/BrowseEdit.h"
+#include "app/ui/Application.h"
+#include "app/ui/BrowseEdit.h"
 #include "app/IniRegistryStore.h"
-#include "app/MainFU.h"
-#include "exec/RunLog.h"
+#include "app/ui/MainFU.h"
+#include "exec/ui/RunLog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

@@ -5,7 +5,7 @@
 //  4. the time from setting a 100,000-line script into a shown editor to the first fully
 //     styled visible range, with the adapter, with QsciLexerCPP and with Scintilla's null lexer.
 // Each timed step runs several times; the median is reported.
-#include "highlight/HighlighterLexer.h"
+#include "highlight/ui/HighlighterLexer.h"
 #include "highlight/WeblHighlighter.h"
 #include "highlight/mwMyGeneralSyn.h"
 

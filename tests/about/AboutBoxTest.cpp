@@ -1,7 +1,7 @@
 // The About box: its layout and anchors, the credit text, the version list filled once
 // from the program's version data, Escape from every control, the mouse wheel over the
 // credit text, and the About menu item that shows it modally.
-#include "about/AboutFU.h"
+#include "about/ui/AboutFU.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>

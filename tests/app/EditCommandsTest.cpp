@@ -3,8 +3,8 @@
 // and which control a clipboard key reaches.
 #include "support/MainWindowFixture.h"
 
-#include "app/BrowseEdit.h"
-#include "exec/RunLog.h"
+#include "app/ui/BrowseEdit.h"
+#include "exec/ui/RunLog.h"
 
 #include <QAction>
 #include <QClipboard>

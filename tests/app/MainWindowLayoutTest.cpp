@@ -2,8 +2,8 @@
 // tool bars, pages, status bar and the tool bar popup.
 #include "support/MainWindowFixture.h"
 
-#include "app/BrowseEdit.h"
-#include "exec/RunLog.h"
+#include "app/ui/BrowseEdit.h"
+#include "exec/ui/RunLog.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 // the test ($TMPDIR), so that what a run leaves behind can be seen.
 #include "support/MainWindowFixture.h"
 
-#include "app/BrowseEdit.h"
-#include "exec/RunLog.h"
+#include "app/ui/BrowseEdit.h"
+#include "exec/ui/RunLog.h"
 #include "exec/Runner.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // the keys and the mouse, scrolling, and the autoscroll switch.
 #include "support/MainWindowFixture.h"
 
-#include "exec/RunLog.h"
+#include "exec/ui/RunLog.h"
 
 #include <QAction>
 #include <QFontDatabase>

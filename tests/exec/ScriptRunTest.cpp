@@ -1,6 +1,6 @@
 // The script run on its own, without a main window: the real java with the stand-in engine,
 // a host that records what the run tells the window, and a Stop action of its own.
-#include "exec/ScriptRun.h"
+#include "exec/ui/ScriptRun.h"
 
 #include "support/TempDir.h"
 #include "util/Errors.h"

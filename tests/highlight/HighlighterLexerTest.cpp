@@ -1,5 +1,5 @@
 // The editor side: a real QsciScintilla styled by the highlighter through the lexer adapter.
-#include "highlight/HighlighterLexer.h"
+#include "highlight/ui/HighlighterLexer.h"
 #include "highlight/WeblHighlighter.h"
 #include "highlight/mwMyGeneralSyn.h"
 

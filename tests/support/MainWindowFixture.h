@@ -1,12 +1,12 @@
 #pragma once
 // A real main window, shown offscreen, with its settings in a temporary folder and its
 // dialogs answered by the test.
-#include "about/AboutFU.h"
-#include "app/Application.h"
+#include "about/ui/AboutFU.h"
+#include "app/ui/Application.h"
 #include "app/IniRegistryStore.h"
-#include "app/MainFU.h"
-#include "app/mwCustomEdit.h"
-#include "search/fmQuickSearchU.h"
+#include "app/ui/MainFU.h"
+#include "app/ui/mwCustomEdit.h"
+#include "search/ui/fmQuickSearchU.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

@@ -1,13 +1,13 @@
 // Takes the screenshots under docs/ from the real program's windows on a real X display
 // (run it through scripts/screenshots.sh, which starts one under xvfb-run).
 // Usage: quillrun_screenshots OUTPUT_FOLDER [SHOT...]
-#include "about/AboutFU.h"
-#include "app/Application.h"
-#include "app/BrowseEdit.h"
+#include "about/ui/AboutFU.h"
+#include "app/ui/Application.h"
+#include "app/ui/BrowseEdit.h"
 #include "app/IniRegistryStore.h"
-#include "app/MainFU.h"
-#include "app/mwCustomEdit.h"
-#include "search/fmQuickSearchU.h"
+#include "app/ui/MainFU.h"
+#include "app/ui/mwCustomEdit.h"
+#include "search/ui/fmQuickSearchU.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

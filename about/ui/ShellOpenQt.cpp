@@ -1,0 +1,11 @@
+#include "about/ui/ShellOpen.h"
+
+#include "app/ui/Application.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void ShellOpen(const std::string& path)
+{
+    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(FromBytes(path)));
+}

@@ -1,0 +1,51 @@
+#include "app/ui/Application.h"
+
+#include "app/ui/DialogProvider.h"
+#include "util/Errors.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <exception>
+
+namespace {
+QString& TitleStorage()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
+QString ApplicationTitle() { return TitleStorage(); }
+void SetApplicationTitle(const QString& title) { TitleStorage() = title; }
+
+bool RunGuarded(QWidget* owner, TDialogProvider& dialogs, const std::function<void()>& command)
+{
+    QString message;
+    try {
+        command();
+        return true;
+    } catch (const EQuillrunError& e) {
+        message = FromBytes(e.what());
+    } catch (const std::bad_alloc&) {
+        message = QStringLiteral("Out of memory");
+    } catch (const std::exception& e) {
+        message = FromBytes(e.what());
+    }
+    dialogs.ShowError(owner, ApplicationTitle(), message);
+    return false;
+}
+
+TScreenCursor::TScreenCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(QCursor(shape)); }
+TScreenCursor::~TScreenCursor() { QApplication::restoreOverrideCursor(); }
+
+QString FromBytes(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+QFont DialogFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}

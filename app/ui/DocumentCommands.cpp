@@ -1,0 +1,176 @@
+// The document: its name and caption, unsaved edits, New, Open, Save, Save As and the
+// recent files.
+#include "app/ui/MainFU.h"
+
+#include "app/ui/Application.h"
+#include "app/ui/DialogProvider.h"
+#include "app/ui/mwCustomEdit.h"
+#include "util/FileSystem.h"
+#include "util/StrUtils.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+namespace {
+
+const char* const UnnamedCaption = "WebL Editor - (unnamed)";
+
+} // namespace
+
+void TfmQuillrunMain::ApplySaveAsRule() { SaveFileAs->setEnabled(edCode->LineCount() >= 1); }
+
+void TfmQuillrunMain::ApplyRunRule()
+{
+    // Only short documents pay for looking at their whole text.
+    const int lines = edCode->LineCount();
+    bool enabled = lines > 20;
+    for (int i = 0; !enabled && i < lines; ++i) {
+        for (const char c : edCode->Line(i)) {
+            if (!IsBlankOrControl(c)) {
+                enabled = true;
+                break;
+            }
+        }
+    }
+    RunProg->setEnabled(enabled);
+}
+
+void TfmQuillrunMain::ApplySaveRule() { SaveFile->setEnabled(SaveFileAs->isEnabled() && !FFileName.empty()); }
+
+void TfmQuillrunMain::ApplyDocumentRules()
+{
+    ApplyRunRule();
+    ApplySaveAsRule();
+    ApplySaveRule();
+}
+
+void TfmQuillrunMain::edCodeChange()
+{
+    FSaved = false;
+    ++FEdits;
+    ApplySaveAsRule();
+    ApplyRunRule();
+    ApplySaveRule();
+    EditCopy1->setEnabled(!edCode->SelText().empty());
+}
+
+void TfmQuillrunMain::SetDocumentName(const std::string& name)
+{
+    FFileName = name;
+    setWindowTitle(name.empty() ? QString::fromLatin1(UnnamedCaption)
+                                : QStringLiteral("WebL Editor - ") + FromBytes(name));
+    ApplyDocumentRules();
+    SetApplicationTitle(windowTitle());
+}
+
+bool TfmQuillrunMain::ConfirmSave()
+{
+    if (FSaved) return true;
+    switch (Dialogs().MessageBox(this,
+                                 QStringLiteral("This file has been modified. Do you want to save it before proceeding ?"),
+                                 QStringLiteral("Save confirmation"), TMsgButtons::YesNoCancel, TMsgIcon::Question)) {
+    case TMsgResult::Yes:
+        SaveFileExecute();
+        return FSaved;
+    case TMsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfmQuillrunMain::OpenDocument(const std::string& path)
+{
+    if (!ConfirmSave()) return;
+    // Until the new text is in place the document carries no name, so that a failed load
+    // can never be followed by a Save that writes the previous text over that file.
+    SetDocumentName(std::string());
+    // Anything already there is loaded, or refused when it is no regular file (a folder, a
+    // FIFO, a device): only a missing name becomes a new, empty file.
+    if (FileExists(path) || DirectoryExists(path)) {
+        FSaved = true;
+        edCode->LoadFromFile(path);
+        SetDocumentName(path);
+        FRecent.Add(RecentPath(FFileName));
+        RecentChanged();
+    } else {
+        FSaved = true;
+        edCode->Clear();
+        edCode->SaveToFile(path);
+        SetDocumentName(path);
+    }
+    Pages->setCurrentWidget(tsCode);
+}
+
+void TfmQuillrunMain::LoadFileExecute()
+{
+    TFileDialogOptions options;
+    options.filter = QStringLiteral("WebL files (*.webl)|*.webl|All files (*.*)|*.*");
+    options.defaultExtension = QStringLiteral(".webl");
+    options.fileName = FFileName;
+    options.createPrompt = true;
+    const auto chosen = Dialogs().OpenFileName(this, options);
+    if (!chosen) return;
+    OpenDocument(*chosen);
+}
+
+void TfmQuillrunMain::MRUManager1Click(const std::string& recentName)
+{
+    Guarded([&] { OpenDocument(recentName); });
+}
+
+void TfmQuillrunMain::NewFileExecute()
+{
+    if (!ConfirmSave()) return;
+    edCode->SetCaretXY(1, 1);
+    edCode->Clear();
+    edCode->AddEmptyLine();
+    edCode->SetCaretXY(1, 1);
+    SetDocumentName(std::string());
+    FSaved = true;
+}
+
+void TfmQuillrunMain::SaveFileExecute()
+{
+    if (FFileName.empty()) {
+        SaveFileAsExecute();
+        return;
+    }
+    // The save itself keeps the old content as the backup: a second name of the old file
+    // when the new one replaces it, a copy when the file is written in place.
+    const bool backup = FConfig.backup && FileExists(FFileName);
+    edCode->SaveToFile(FFileName, backup ? BackupPathFor(FFileName) : std::string());
+    FSaved = true;
+    FRecent.Add(RecentPath(FFileName));
+    RecentChanged();
+}
+
+void TfmQuillrunMain::SaveFileAsExecute()
+{
+    TFileDialogOptions options;
+    options.title = QStringLiteral("Save File as...");
+    options.filter = QStringLiteral("WebL files (*.webl)|*.webl");
+    options.defaultExtension = QStringLiteral(".webl");
+    options.fileName = FFileName;
+    options.overwritePrompt = true;
+    options.pathMustExist = true;
+    const auto chosen = Dialogs().SaveFileName(this, options);
+    if (!chosen) return;
+    SetDocumentName(*chosen);
+    SaveFileExecute();
+    FSaved = true;
+}
+
+void TfmQuillrunMain::RecentChanged()
+{
+    Reopen1->clear();
+    const auto& items = FRecent.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string path = items[i];
+        QAction* item = Reopen1->addAction(FromBytes(TMruList::Caption(i, path)));
+        item->setToolTip(FromBytes(path));
+        connect(item, &QAction::triggered, this, [this, path] { MRUManager1Click(path); });
+    }
+    Reopen1->setEnabled(!items.empty());
+}

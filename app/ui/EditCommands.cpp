@@ -1,0 +1,187 @@
+// Copy, Cut, Paste, Undo and Select All, the enabled states of the clipboard actions, and
+// the caret position in the status bar.
+#include "app/ui/MainFU.h"
+
+#include "app/ui/mwCustomEdit.h"
+#include "exec/ui/RunLog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+#include <exception>
+
+namespace {
+
+// A plain edit box of the window: a single-line box (the folder and file boxes hold one),
+// or the read-only run log. The code editor is not one.
+class TEditBox {
+public:
+    static TEditBox For(QWidget* widget)
+    {
+        TEditBox box;
+        box.FLine = qobject_cast<QLineEdit*>(widget);
+        if (!box.FLine) box.FLog = qobject_cast<TRunLog*>(widget);
+        return box;
+    }
+    explicit operator bool() const { return FLine || FLog; }
+    QString SelectedText() const { return FLine ? FLine->selectedText() : FLog->SelectedText(); }
+    // With an empty selection the text goes in at the caret; the log takes nothing.
+    void ReplaceSelection(const QString& text)
+    {
+        if (FLine && !FLine->isReadOnly()) FLine->insert(text);
+    }
+
+private:
+    QLineEdit* FLine = nullptr;
+    TRunLog* FLog = nullptr;
+};
+
+bool Contains(const QWidget* window, const QWidget* widget)
+{
+    // Across window boundaries too: a floating tool bar still belongs to the main window.
+    for (; widget; widget = widget->parentWidget())
+        if (widget == window) return true;
+    return false;
+}
+
+// Ctrl+C, Ctrl+X and Ctrl+V in an edit box of the window run the action while it is
+// enabled; otherwise the key reaches the box. A single-line box claims its standard keys
+// before any shortcut is looked up (it accepts the shortcut override), so the claim is
+// declined here for enabled actions, and the window's shortcut then runs the action. The
+// code editor routes these keys through its popup menu itself.
+// The object also binds the editor's events to the window for as long as it lives.
+class TEditCommandHooks : public QObject {
+public:
+    explicit TEditCommandHooks(TfmQuillrunMain* window) : FWindow(window)
+    {
+        TmwCustomEdit* editor = window->edCode;
+        editor->OnEnter = [window] { window->edCodeEnter(); };
+        editor->OnExit = [window] { window->edCodeExit(); };
+        editor->OnKeyDown = [window] { window->edCodeKeyDown(); };
+        editor->OnClick = [window] { window->edCodeClick(); };
+        qApp->installEventFilter(this);
+    }
+    ~TEditCommandHooks() override
+    {
+        TmwCustomEdit* editor = FWindow->edCode;
+        editor->OnEnter = editor->OnExit = editor->OnKeyDown = editor->OnClick = nullptr;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == FWindow->edCode || !Contains(FWindow, widget)) return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
+        for (QAction* action : {FWindow->EditCopy1, FWindow->EditCut1, FWindow->EditPaste1})
+            if (action->isEnabled() && action->shortcut() == pressed) {
+                e->ignore();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    TfmQuillrunMain* FWindow;
+};
+
+} // namespace
+
+void TfmQuillrunMain::InitEditCommands()
+{
+    connect(EditCopy1, &QAction::triggered, this, [this] { Guarded([this] { EditCopy1Execute(); }); });
+    connect(EditCut1, &QAction::triggered, this, [this] { Guarded([this] { EditCut1Execute(); }); });
+    connect(EditPaste1, &QAction::triggered, this, [this] { Guarded([this] { EditPaste1Execute(); }); });
+    connect(Undo1, &QAction::triggered, this, [this] { Guarded([this] { Undo1Click(); }); });
+    connect(SelectAll1, &QAction::triggered, this, [this] { Guarded([this] { SelectAll1Click(); }); });
+    FEditHooks = std::make_unique<TEditCommandHooks>(this);
+}
+
+QWidget* TfmQuillrunMain::FocusedControl() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && Contains(this, focused)) return focused;
+    return focusWidget(); // the control that gets the focus when the window is active again
+}
+
+void TfmQuillrunMain::UpdateClipboardActions()
+{
+    // Errors are dropped; the steps after a failing one are skipped.
+    try {
+        const bool selected = !edCode->SelText().empty();
+        EditCopy1->setEnabled(selected);
+        EditCut1->setEnabled(selected);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        EditPaste1->setEnabled(data && data->hasText());
+    } catch (const std::exception&) {
+    }
+}
+
+void TfmQuillrunMain::EditCopy1Execute()
+{
+    QWidget* focused = FocusedControl();
+    if (focused == edCode) {
+        edCode->ExecuteCommand(TEditorCommand::ecCopy);
+        return;
+    }
+    const TEditBox box = TEditBox::For(focused);
+    if (!box) return;
+    const QString selected = box.SelectedText();
+    if (!selected.isEmpty()) QGuiApplication::clipboard()->setText(selected);
+}
+
+void TfmQuillrunMain::EditCut1Execute()
+{
+    QWidget* focused = FocusedControl();
+    if (focused == edCode) {
+        edCode->ExecuteCommand(TEditorCommand::ecCut);
+        return;
+    }
+    TEditBox box = TEditBox::For(focused);
+    if (!box) return;
+    const QString selected = box.SelectedText();
+    if (selected.isEmpty()) return;
+    // The clipboard first: if it cannot be written the text stays as it was.
+    QGuiApplication::clipboard()->setText(selected);
+    box.ReplaceSelection(QString());
+}
+
+void TfmQuillrunMain::EditPaste1Execute()
+{
+    QWidget* focused = FocusedControl();
+    if (focused == edCode) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (data && data->hasText()) edCode->ExecuteCommand(TEditorCommand::ecPaste);
+        return;
+    }
+    TEditBox box = TEditBox::For(focused);
+    if (!box) return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty()) box.ReplaceSelection(text);
+}
+
+void TfmQuillrunMain::Undo1Click() { edCode->ExecuteCommand(TEditorCommand::ecUndo); }
+
+void TfmQuillrunMain::SelectAll1Click()
+{
+    // From line 1, column 1 to the end of the last line, the caret at the end.
+    edCode->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, static_cast<long>(edCode->TextLength()));
+}
+
+void TfmQuillrunMain::edCodeEnter()
+{
+    sbPanels[0]->setText(QString::asprintf("  %d:  %d", edCode->CaretY(), edCode->CaretX()));
+    UpdateClipboardActions();
+}
+
+void TfmQuillrunMain::edCodeExit() { EditCopy1->setEnabled(false); }
+
+void TfmQuillrunMain::edCodeKeyDown() { UpdateClipboardActions(); }
+
+void TfmQuillrunMain::edCodeClick() { UpdateClipboardActions(); }

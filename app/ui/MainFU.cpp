@@ -1,0 +1,133 @@
+// Creation, showing, activation and closing of the main window.
+#include "app/ui/MainFU.h"
+
+#include "app/ui/Application.h"
+#include "app/ui/DialogProvider.h"
+#include "app/FormStorage.h"
+#include "app/ui/mwCustomEdit.h"
+#include "exec/ui/RunLog.h"
+#include "exec/ui/ScriptRun.h"
+#include "highlight/mwMyGeneralSyn.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
+    : QMainWindow(parent), FServices(std::move(services))
+{
+    setObjectName(QStringLiteral("fmQuillrunMain"));
+    setWindowTitle(QStringLiteral("WebL Editor - (unnamed)"));
+    setGeometry(225, 140, 712, 498);
+    BuildLayout();
+    BuildActions();
+    BuildMenus();
+    BuildToolBars();
+    menuBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(menuBar(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->exec(menuBar()->mapToGlobal(pos)); });
+
+    connect(NewFile, &QAction::triggered, this, [this] { Guarded([this] { NewFileExecute(); }); });
+    connect(LoadFile, &QAction::triggered, this, [this] { Guarded([this] { LoadFileExecute(); }); });
+    connect(SaveFile, &QAction::triggered, this, [this] { Guarded([this] { SaveFileExecute(); }); });
+    connect(SaveFileAs, &QAction::triggered, this, [this] { Guarded([this] { SaveFileAsExecute(); }); });
+    edCode->OnChange = [this] { edCodeChange(); };
+    InitRunCommands();
+    InitEditCommands();
+    InitSearchCommands();
+    InitKeywords();
+    InitSettingsPersistence();
+    InitAboutCommands();
+    FormCreate();
+}
+
+TfmQuillrunMain::~TfmQuillrunMain() { SaveSettingsOnDestroy(); }
+
+bool TfmQuillrunMain::Guarded(const std::function<void()>& command)
+{
+    return RunGuarded(this, Dialogs(), command);
+}
+
+void TfmQuillrunMain::FormCreate()
+{
+    FStartupFile = FServices.arguments.empty() ? std::string() : FServices.arguments.front();
+    FSaved = true;
+}
+
+void TfmQuillrunMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (FShown) return;
+    FShown = true;
+    RestoreSettings(); // the stored settings are in place before the window's own show handler
+    FormShow();
+}
+
+void TfmQuillrunMain::FormShow()
+{
+    // The stored keyword list; any error keeps the list the highlighter has, unreported.
+    try {
+        LoadKeywords();
+    } catch (...) {
+    }
+}
+
+void TfmQuillrunMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TfmQuillrunMain::FormActivate()
+{
+    if (FStartupFile.empty()) return;
+    // The start-up file is tried once, whether or not opening it succeeds.
+    const std::string path = std::exchange(FStartupFile, std::string());
+    Guarded([&] { OpenDocument(path); });
+}
+
+bool TfmQuillrunMain::FormCloseQuery()
+{
+    bool canClose = false;
+    Guarded([&] { canClose = ConfirmSave(); });
+    return canClose;
+}
+
+void TfmQuillrunMain::closeEvent(QCloseEvent* e)
+{
+    if (AcceptDeferredClose(e)) return;
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    if (DeferCloseDuringRun(e)) return;
+    SaveSettingsOnClose();
+    e->accept();
+}
+
+void TfmQuillrunMain::mnuEXitClick() { close(); }
+
+void TfmQuillrunMain::contextMenuEvent(QContextMenuEvent* e)
+{
+    // A right click on the top band (the tool bar area) opens its popup.
+    QWidget* child = childAt(e->pos());
+    const bool onTopBand = child == ToolBar1 || (child && ToolBar1->isAncestorOf(child))
+        || e->pos().y() < centralWidget()->geometry().top();
+    if (!onTopBand) {
+        QMainWindow::contextMenuEvent(e);
+        return;
+    }
+    PopupMenu1->exec(e->globalPos());
+}
+
+void TfmQuillrunMain::PopupMenu1Popup() { Tools2->setChecked(!ToolBar1->isHidden()); }
+
+void TfmQuillrunMain::Tools2Click(bool checkedBefore)
+{
+    // The click does not toggle the check mark; the next popup sets it afresh.
+    Tools2->setChecked(checkedBefore);
+    ToolBar1->setVisible(!checkedBefore);
+}

@@ -1,0 +1,467 @@
+#include "app/ui/mwCustomEdit.h"
+
+#include "util/TextFile.h"
+#include "util/FileSystem.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers ShiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers Alt = Qt::AltModifier;
+constexpr Qt::KeyboardModifiers ShiftAlt = Qt::ShiftModifier | Qt::AltModifier;
+
+using C = TEditorCommand;
+
+std::vector<TKeyBinding> BuildBindings()
+{
+    std::vector<TKeyBinding> b = {
+        {Qt::Key_Up, None, C::ecUp}, {Qt::Key_Up, Shift, C::ecSelUp}, {Qt::Key_Up, Ctrl, C::ecScrollUp},
+        {Qt::Key_Down, None, C::ecDown}, {Qt::Key_Down, Shift, C::ecSelDown}, {Qt::Key_Down, Ctrl, C::ecScrollDown},
+        {Qt::Key_Left, None, C::ecLeft}, {Qt::Key_Left, Shift, C::ecSelLeft},
+        {Qt::Key_Left, Ctrl, C::ecWordLeft}, {Qt::Key_Left, ShiftCtrl, C::ecSelWordLeft},
+        {Qt::Key_Right, None, C::ecRight}, {Qt::Key_Right, Shift, C::ecSelRight},
+        {Qt::Key_Right, Ctrl, C::ecWordRight}, {Qt::Key_Right, ShiftCtrl, C::ecSelWordRight},
+        {Qt::Key_PageUp, None, C::ecPageUp}, {Qt::Key_PageUp, Shift, C::ecSelPageUp},
+        {Qt::Key_PageUp, Ctrl, C::ecPageTop}, {Qt::Key_PageUp, ShiftCtrl, C::ecSelPageTop},
+        {Qt::Key_PageDown, None, C::ecPageDown}, {Qt::Key_PageDown, Shift, C::ecSelPageDown},
+        {Qt::Key_PageDown, Ctrl, C::ecPageBottom}, {Qt::Key_PageDown, ShiftCtrl, C::ecSelPageBottom},
+        {Qt::Key_Home, None, C::ecLineStart}, {Qt::Key_Home, Shift, C::ecSelLineStart},
+        {Qt::Key_Home, Ctrl, C::ecEditorTop}, {Qt::Key_Home, ShiftCtrl, C::ecSelEditorTop},
+        {Qt::Key_End, None, C::ecLineEnd}, {Qt::Key_End, Shift, C::ecSelLineEnd},
+        {Qt::Key_End, Ctrl, C::ecEditorBottom}, {Qt::Key_End, ShiftCtrl, C::ecSelEditorBottom},
+        {Qt::Key_Insert, None, C::ecToggleMode}, {Qt::Key_Insert, Shift, C::ecPaste}, {Qt::Key_Insert, Ctrl, C::ecCopy},
+        {Qt::Key_Delete, None, C::ecDeleteChar}, {Qt::Key_Delete, Shift, C::ecCut},
+        {Qt::Key_Backspace, None, C::ecDeleteLastChar}, {Qt::Key_Backspace, Ctrl, C::ecDeleteLastWord},
+        {Qt::Key_Return, None, C::ecLineBreak},
+        {Qt::Key_Backspace, Alt, C::ecUndo}, {Qt::Key_Backspace, ShiftAlt, C::ecRedo},
+        {Qt::Key_A, Ctrl, C::ecSelectAll}, {Qt::Key_C, Ctrl, C::ecCopy}, {Qt::Key_V, Ctrl, C::ecPaste},
+        {Qt::Key_X, Ctrl, C::ecCut}, {Qt::Key_Z, Ctrl, C::ecUndo}, {Qt::Key_Z, ShiftCtrl, C::ecRedo},
+        {Qt::Key_M, Ctrl, C::ecLineBreak}, {Qt::Key_N, Ctrl, C::ecInsertLine}, {Qt::Key_T, Ctrl, C::ecDeleteWord},
+        {Qt::Key_Y, Ctrl, C::ecDeleteLine}, {Qt::Key_Y, ShiftCtrl, C::ecDeleteEOL},
+        {Qt::Key_I, ShiftCtrl, C::ecBlockIndent}, {Qt::Key_U, ShiftCtrl, C::ecBlockUnindent},
+    };
+    for (int n = 0; n < 10; ++n) {
+        b.push_back({Qt::Key_0 + n, Ctrl, static_cast<C>(static_cast<int>(C::ecGotoMarker0) + n)});
+        b.push_back({Qt::Key_0 + n, ShiftCtrl, static_cast<C>(static_cast<int>(C::ecSetMarker0) + n)});
+    }
+    return b;
+}
+
+// Scintilla messages for the commands Scintilla carries out itself.
+int ScintillaMessage(C command)
+{
+    switch (command) {
+    case C::ecUp: return QsciScintillaBase::SCI_LINEUP;
+    case C::ecSelUp: return QsciScintillaBase::SCI_LINEUPEXTEND;
+    case C::ecScrollUp: return QsciScintillaBase::SCI_LINESCROLLUP;
+    case C::ecDown: return QsciScintillaBase::SCI_LINEDOWN;
+    case C::ecSelDown: return QsciScintillaBase::SCI_LINEDOWNEXTEND;
+    case C::ecScrollDown: return QsciScintillaBase::SCI_LINESCROLLDOWN;
+    case C::ecLeft: return QsciScintillaBase::SCI_CHARLEFT;
+    case C::ecSelLeft: return QsciScintillaBase::SCI_CHARLEFTEXTEND;
+    case C::ecWordLeft: return QsciScintillaBase::SCI_WORDLEFT;
+    case C::ecSelWordLeft: return QsciScintillaBase::SCI_WORDLEFTEXTEND;
+    case C::ecRight: return QsciScintillaBase::SCI_CHARRIGHT;
+    case C::ecSelRight: return QsciScintillaBase::SCI_CHARRIGHTEXTEND;
+    case C::ecWordRight: return QsciScintillaBase::SCI_WORDRIGHT;
+    case C::ecSelWordRight: return QsciScintillaBase::SCI_WORDRIGHTEXTEND;
+    case C::ecPageUp: return QsciScintillaBase::SCI_PAGEUP;
+    case C::ecSelPageUp: return QsciScintillaBase::SCI_PAGEUPEXTEND;
+    case C::ecPageTop: return QsciScintillaBase::SCI_STUTTEREDPAGEUP;
+    case C::ecSelPageTop: return QsciScintillaBase::SCI_STUTTEREDPAGEUPEXTEND;
+    case C::ecPageDown: return QsciScintillaBase::SCI_PAGEDOWN;
+    case C::ecSelPageDown: return QsciScintillaBase::SCI_PAGEDOWNEXTEND;
+    case C::ecPageBottom: return QsciScintillaBase::SCI_STUTTEREDPAGEDOWN;
+    case C::ecSelPageBottom: return QsciScintillaBase::SCI_STUTTEREDPAGEDOWNEXTEND;
+    case C::ecLineStart: return QsciScintillaBase::SCI_HOME;
+    case C::ecSelLineStart: return QsciScintillaBase::SCI_HOMEEXTEND;
+    case C::ecEditorTop: return QsciScintillaBase::SCI_DOCUMENTSTART;
+    case C::ecSelEditorTop: return QsciScintillaBase::SCI_DOCUMENTSTARTEXTEND;
+    case C::ecLineEnd: return QsciScintillaBase::SCI_LINEEND;
+    case C::ecSelLineEnd: return QsciScintillaBase::SCI_LINEENDEXTEND;
+    case C::ecEditorBottom: return QsciScintillaBase::SCI_DOCUMENTEND;
+    case C::ecSelEditorBottom: return QsciScintillaBase::SCI_DOCUMENTENDEXTEND;
+    case C::ecToggleMode: return QsciScintillaBase::SCI_EDITTOGGLEOVERTYPE;
+    case C::ecPaste: return QsciScintillaBase::SCI_PASTE;
+    case C::ecCopy: return QsciScintillaBase::SCI_COPY;
+    case C::ecDeleteChar: return QsciScintillaBase::SCI_CLEAR;
+    case C::ecCut: return QsciScintillaBase::SCI_CUT;
+    case C::ecDeleteLastChar: return QsciScintillaBase::SCI_DELETEBACK;
+    case C::ecDeleteLastWord: return QsciScintillaBase::SCI_DELWORDLEFT;
+    case C::ecLineBreak: return QsciScintillaBase::SCI_NEWLINE;
+    case C::ecSelectAll: return QsciScintillaBase::SCI_SELECTALL;
+    case C::ecDeleteWord: return QsciScintillaBase::SCI_DELWORDRIGHT;
+    case C::ecDeleteLine: return QsciScintillaBase::SCI_LINEDELETE;
+    case C::ecDeleteEOL: return QsciScintillaBase::SCI_DELLINERIGHT;
+    default: return 0;
+    }
+}
+
+constexpr int BookmarkMargin = 1;
+constexpr int FirstBookmarkMarker = 10; // markers 10..19 carry bookmarks 0..9
+
+} // namespace
+
+const std::vector<TKeyBinding>& EditorKeyBindings()
+{
+    static const std::vector<TKeyBinding> bindings = BuildBindings();
+    return bindings;
+}
+
+TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
+{
+    FMarkers.fill({-1, 0});
+#ifdef _WIN32
+    setUtf8(false); // the ANSI code page
+#else
+    setUtf8(true);
+#endif
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::TypeWriter);
+    if (QFontInfo(font).family() != QLatin1String("Courier New")) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(10);
+    }
+    setFont(font);
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
+    SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT, 10);
+    SendScintilla(SCI_STYLECLEARALL);
+
+    setEolMode(EolUnix);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
+    setWrapMode(WrapNone);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
+    setReadOnly(false);
+    // The gutter: one 40-pixel margin in the button-face colour that shows the bookmarks.
+    setMarginWidth(0, 0);
+    setMarginWidth(2, 0);
+    setMarginType(BookmarkMargin, SymbolMargin);
+    setMarginWidth(BookmarkMargin, 40);
+    setMarginsBackgroundColor(palette().color(QPalette::Button));
+    SendScintilla(SCI_SETMARGINMASKN, BookmarkMargin, 0xFFC00UL);
+    for (int n = 0; n < 10; ++n) {
+        SendScintilla(SCI_MARKERDEFINE, FirstBookmarkMarker + n, SC_MARK_BOOKMARK);
+        SendScintilla(SCI_MARKERSETBACK, FirstBookmarkMarker + n, QColor(0, 0, 160));
+    }
+    viewport()->setCursor(Qt::IBeamCursor);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    // Every key goes through the binding table; Scintilla's own key map stays empty.
+    SendScintilla(SCI_CLEARALLCMDKEYS);
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TmwCustomEdit::OnModified);
+}
+
+int TmwCustomEdit::LineCount() const
+{
+    if (FNoLines && TextLength() == 0) return 0;
+    return static_cast<int>(SendScintilla(SCI_GETLINECOUNT));
+}
+
+std::string_view TmwCustomEdit::Line(int index) const
+{
+    if (index < 0 || index >= LineCount()) return {};
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return std::string_view(text + start, static_cast<size_t>(end - start));
+}
+
+size_t TmwCustomEdit::TextLength() const { return static_cast<size_t>(SendScintilla(SCI_GETLENGTH)); }
+
+std::string TmwCustomEdit::Text() const
+{
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return std::string(text, TextLength());
+}
+
+void TmwCustomEdit::SetTextSilently(const std::string& text, bool noLines)
+{
+    ++FProgramChange;
+    SendScintilla(SCI_CLEARALL);
+    if (!text.empty())
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+    --FProgramChange;
+    FNoLines = noLines;
+    FUndoDepth = FRedoDepth = 0;
+}
+
+void TmwCustomEdit::Clear() { SetTextSilently({}, true); }
+
+void TmwCustomEdit::AddEmptyLine()
+{
+    if (FNoLines) {
+        FNoLines = false;
+        return;
+    }
+    ++FProgramChange;
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(1), "\n");
+    --FProgramChange;
+}
+
+void TmwCustomEdit::SetFileBytes(std::string_view bytes)
+{
+    bool noLines = false;
+    const std::string text = FileBytesToEditorText(bytes, noLines);
+    SetTextSilently(text, noLines);
+}
+
+std::string TmwCustomEdit::FileBytes() const
+{
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return EditorTextToFileBytes(std::string_view(text, TextLength()), FNoLines);
+}
+
+void TmwCustomEdit::LoadFromFile(const std::string& path) { SetFileBytes(ReadFileBytes(path)); }
+void TmwCustomEdit::SaveToFile(const std::string& path, const std::string& backupPath) const
+{
+    SaveFileBytes(path, FileBytes(), backupPath);
+}
+
+int TmwCustomEdit::PositionOf(int column, int line) const
+{
+    const int lines = static_cast<int>(SendScintilla(SCI_GETLINECOUNT));
+    line = std::clamp(line, 1, lines) - 1;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    return static_cast<int>(std::clamp<long>(start + std::max(column, 1) - 1, start, end));
+}
+
+int TmwCustomEdit::CaretX() const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    return static_cast<int>(pos - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) + 1);
+}
+
+int TmwCustomEdit::CaretY() const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)) + 1);
+}
+
+// Moving the caret keeps the selection's other end, as the block of the selection does.
+void TmwCustomEdit::SetCaretX(int column)
+{
+    SendScintilla(SCI_SETCURRENTPOS, static_cast<unsigned long>(PositionOf(column, CaretY())));
+}
+
+void TmwCustomEdit::SetCaretY(int line)
+{
+    SendScintilla(SCI_SETCURRENTPOS, static_cast<unsigned long>(PositionOf(CaretX(), line)));
+}
+
+void TmwCustomEdit::SetCaretXY(int column, int line)
+{
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(PositionOf(column, line)));
+}
+
+void TmwCustomEdit::SetBlockBegin(int column, int line)
+{
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(PositionOf(column, line)));
+}
+
+void TmwCustomEdit::SetBlockEnd(int column, int line)
+{
+    SendScintilla(SCI_SETCURRENTPOS, static_cast<unsigned long>(PositionOf(column, line)));
+}
+
+std::pair<int, int> TmwCustomEdit::BlockEnd() const
+{
+    const long pos = std::max(SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS));
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return {static_cast<int>(pos - start + 1), static_cast<int>(line + 1)};
+}
+
+std::string TmwCustomEdit::SelText() const
+{
+    const long a = SendScintilla(SCI_GETSELECTIONSTART);
+    const long b = SendScintilla(SCI_GETSELECTIONEND);
+    if (b <= a) return {};
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return std::string(text + a, static_cast<size_t>(b - a));
+}
+
+void TmwCustomEdit::EnsureCursorPosVisible() { SendScintilla(SCI_SCROLLCARET); }
+
+void TmwCustomEdit::OnModified(int, int modificationType, const char*, int, int, int, int, int, int, int)
+{
+    if (!(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
+    if (modificationType & SC_MOD_INSERTTEXT) FNoLines = false;
+    if (FProgramChange > 0) return;
+    if ((modificationType & SC_PERFORMED_USER) && (modificationType & SC_STARTACTION)) {
+        FUndoDepth = std::min(FUndoDepth + 1, MaxUndo);
+        FRedoDepth = 0;
+    }
+    if (OnChange) OnChange();
+}
+
+void TmwCustomEdit::Undo()
+{
+    if (FUndoDepth == 0 || !SendScintilla(SCI_CANUNDO)) return;
+    SendScintilla(SCI_UNDO);
+    --FUndoDepth;
+    ++FRedoDepth;
+}
+
+void TmwCustomEdit::Redo()
+{
+    if (FRedoDepth == 0 || !SendScintilla(SCI_CANREDO)) return;
+    SendScintilla(SCI_REDO);
+    --FRedoDepth;
+    FUndoDepth = std::min(FUndoDepth + 1, MaxUndo);
+}
+
+void TmwCustomEdit::InsertLine()
+{
+    // A line break at the caret, the caret staying where it was.
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_NEWLINE);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos));
+}
+
+void TmwCustomEdit::IndentBlock(bool indent)
+{
+    const long a = SendScintilla(SCI_GETSELECTIONSTART);
+    const long b = SendScintilla(SCI_GETSELECTIONEND);
+    const long first = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(a));
+    long last = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(b));
+    if (last > first && SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)) == b) --last;
+    SendScintilla(SCI_BEGINUNDOACTION);
+    for (long line = first; line <= last; ++line) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        if (indent) {
+            SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(start), " ");
+        } else if (SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(start)) == ' ') {
+            SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start), 1L);
+        }
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void TmwCustomEdit::ExecuteCommand(TEditorCommand command)
+{
+    const int first = static_cast<int>(command);
+    if (command >= C::ecGotoMarker0 && command <= C::ecGotoMarker9) {
+        const auto& [handle, column] = FMarkers[first - static_cast<int>(C::ecGotoMarker0)];
+        if (handle < 0) return;
+        const long line = SendScintilla(SCI_MARKERLINEFROMHANDLE, static_cast<unsigned long>(handle));
+        if (line < 0) return;
+        SetCaretXY(column, static_cast<int>(line) + 1);
+        EnsureCursorPosVisible();
+        return;
+    }
+    if (command >= C::ecSetMarker0 && command <= C::ecSetMarker9) {
+        const int n = first - static_cast<int>(C::ecSetMarker0);
+        auto& [handle, column] = FMarkers[n];
+        if (handle >= 0) SendScintilla(SCI_MARKERDELETEHANDLE, static_cast<unsigned long>(handle));
+        handle = static_cast<int>(SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(CaretY() - 1),
+                                                static_cast<long>(FirstBookmarkMarker + n)));
+        column = CaretX();
+        return;
+    }
+    switch (command) {
+    case C::ecUndo: Undo(); return;
+    case C::ecRedo: Redo(); return;
+    case C::ecInsertLine: InsertLine(); return;
+    case C::ecBlockIndent: IndentBlock(true); return;
+    case C::ecBlockUnindent: IndentBlock(false); return;
+    default: break;
+    }
+    if (const int message = ScintillaMessage(command)) SendScintilla(static_cast<unsigned int>(message));
+}
+
+QAction* TmwCustomEdit::PopupActionFor(const QKeyEvent* e) const
+{
+    if (!FPopupMenu) return nullptr;
+    const QKeySequence pressed(e->keyCombination());
+    for (QAction* action : FPopupMenu->actions())
+        if (!action->isSeparator() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return action;
+    return nullptr;
+}
+
+const TKeyBinding* TmwCustomEdit::BindingFor(const QKeyEvent* e) const
+{
+    int key = e->key();
+    if (key == Qt::Key_Enter) key = Qt::Key_Return;
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    for (const TKeyBinding& binding : EditorKeyBindings())
+        if (binding.key == key && binding.modifiers == mods) return &binding;
+    return nullptr;
+}
+
+bool TmwCustomEdit::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (PopupActionFor(ke) || BindingFor(ke)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QsciScintilla::event(e);
+}
+
+void TmwCustomEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (OnKeyDown) OnKeyDown();
+    if (QAction* action = PopupActionFor(e)) {
+        if (action->isEnabled()) action->trigger();
+        e->accept();
+        return;
+    }
+    if (const TKeyBinding* binding = BindingFor(e)) {
+        ExecuteCommand(binding->command);
+        e->accept();
+        return;
+    }
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier) && !(e->modifiers() & Qt::KeypadModifier)) {
+        e->ignore(); // unbound command keys insert nothing
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
+void TmwCustomEdit::focusInEvent(QFocusEvent* e)
+{
+    QsciScintilla::focusInEvent(e);
+    if (OnEnter) OnEnter();
+}
+
+void TmwCustomEdit::focusOutEvent(QFocusEvent* e)
+{
+    QsciScintilla::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason && OnExit) OnExit();
+}
+
+void TmwCustomEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QsciScintilla::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && viewport()->rect().contains(e->position().toPoint()) && OnClick) OnClick();
+}
+
+void TmwCustomEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (FPopupMenu) FPopupMenu->exec(e->globalPos());
+}
+
+bool TmwCustomEdit::focusNextPrevChild(bool next)
+{
+    // Tab moves the focus on, as in a dialog.
+    return QWidget::focusNextPrevChild(next);
+}

@@ -1,0 +1,439 @@
+#include "exec/ui/RunLog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr std::size_t kLongLineBytes = TLineCells::kCheckpointBytes;
+constexpr int kLeftPadding = 2;
+
+// What a character is drawn as: control characters as their pictures, a byte that is no
+// character of the code page as the replacement character.
+QString Glyph(std::string_view character, bool utf8)
+{
+    const auto c = static_cast<unsigned char>(character[0]);
+    if (c < 0x20) return QChar(0x2400 + c);
+    if (c == 0x7F) return QChar(0x2421);
+    if (c < 0x80) return QChar(c);
+    if (!utf8) return QString::fromLocal8Bit(character.data(), 1);
+    if (character.size() == 1) return QChar(0xFFFD);
+    return QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()));
+}
+
+QColor StyleColour(int style, const QPalette& palette)
+{
+    switch (style) {
+    case TRunLog::StyleStatus: return QColor(0, 128, 0);
+    case TRunLog::StyleError: return QColor(255, 0, 0);
+    default: return palette.color(QPalette::Text);
+    }
+}
+
+bool IsPlain(char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+// "@" for NUL, "A" for 1, ... "_" for 31, "?" for DEL.
+char CaretLetter(char c) { return static_cast<char>(static_cast<unsigned char>(c) ^ 0x40); }
+
+} // namespace
+
+TRunLog::TRunLog(QWidget* parent) : QAbstractScrollArea(parent)
+{
+#ifdef _WIN32
+    FUtf8 = false;
+#endif
+    FShortLine = TLineCells(FUtf8);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+
+    FFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (FFont.pointSize() <= 0) FFont.setPointSize(9);
+    FBold = FFont;
+    FBold.setBold(true);
+    const QFontMetricsF metrics(FFont, viewport());
+    FCellWidth = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
+    FLineHeight = std::max(1, static_cast<int>(std::ceil(std::max(metrics.height(), QFontMetricsF(FBold, viewport()).height()))));
+    UpdateScrollBars();
+}
+
+// --- Writing ---
+
+void TRunLog::AppendRaw(std::string_view text, TLineStyle style)
+{
+    if (text.empty()) return;
+    const std::size_t firstLine = FText.LineCount() - 1;
+    FText.Append(text);
+    if (style != StyleOutput) {
+        const std::size_t lastLine = FText.LineOf(FText.Size() - 1);
+        for (std::size_t line = firstLine; line <= lastLine; ++line) FLineStyles[line] = style;
+    }
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TRunLog::AddStatusLine(std::string_view text, TLineStyle style)
+{
+    // A new line at the end: the empty last line is used; otherwise a break comes first.
+    if (!FText.Empty()) {
+        const char last = FText.At(FText.Size() - 1);
+        if (last != '\n' && last != '\r') AppendRaw("\n", StyleOutput);
+    }
+    AppendRaw(text, style);
+    AppendRaw("\n", StyleOutput); // the empty line on which output begins
+}
+
+bool TRunLog::AppendOutput(std::string_view chunk)
+{
+    // Every byte is kept: a NUL is drawn as its picture in a cell of its own.
+    if (chunk.empty()) return false;
+    AppendRaw(chunk, StyleOutput);
+    return true;
+}
+
+void TRunLog::ScrollToEnd()
+{
+    SetSelection(FText.Size(), FText.Size());
+    EnsureVisible(FText.Size());
+}
+
+int TRunLog::StyleAt(std::size_t position) const
+{
+    const std::size_t line = FText.LineOf(position);
+    const auto kind = FLineStyles.find(line);
+    // A line break belongs to no status or error line.
+    if (kind == FLineStyles.end() || position >= FText.LineEnd(line)) return StyleOutput;
+    return kind->second;
+}
+
+// --- Selection ---
+
+void TRunLog::SetSelection(std::size_t anchor, std::size_t caret)
+{
+    FAnchor = std::min(anchor, FText.Size());
+    FCaret = std::min(caret, FText.Size());
+    viewport()->update();
+}
+
+QString TRunLog::SelectedText() const
+{
+    const std::string bytes = FText.Text(std::min(FAnchor, FCaret), std::max(FAnchor, FCaret));
+    const auto size = static_cast<qsizetype>(bytes.size());
+    return FUtf8 ? QString::fromUtf8(bytes.data(), size) : QString::fromLocal8Bit(bytes.data(), size);
+}
+
+void TRunLog::Copy() const
+{
+    if (FAnchor != FCaret) QApplication::clipboard()->setText(SelectedText());
+}
+
+// --- Geometry ---
+
+TLineBytes TRunLog::LineBytes(std::size_t line) const
+{
+    return TLineBytes(FText, FText.LineStart(line), FText.LineEnd(line));
+}
+
+const TLineCells& TRunLog::CellsOf(std::size_t line) const
+{
+    const TLineBytes bytes = LineBytes(line);
+    if (bytes.size() <= kLongLineBytes) {
+        FShortLine = TLineCells(FUtf8);
+        FShortLine.Extend(bytes);
+        return FShortLine;
+    }
+    auto [entry, added] = FLongLines.try_emplace(line, FUtf8);
+    entry->second.Extend(bytes); // scans only what is new
+    return entry->second;
+}
+
+long TRunLog::FirstVisibleLine() const { return verticalScrollBar()->value(); }
+
+int TRunLog::LinesOnScreen() const { return std::max(1, viewport()->height() / LineHeight()); }
+
+double TRunLog::Left() const { return kLeftPadding - static_cast<double>(horizontalScrollBar()->value()); }
+
+std::size_t TRunLog::PositionInLine(std::size_t line, std::size_t cell) const
+{
+    return FText.LineStart(line) + CellsOf(line).AtCell(LineBytes(line), cell).byte;
+}
+
+std::size_t TRunLog::PositionAt(QPointF point) const
+{
+    const long row = FirstVisibleLine() + static_cast<long>(std::floor(point.y() / LineHeight()));
+    const auto line = static_cast<std::size_t>(std::clamp<long>(row, 0, static_cast<long>(FText.LineCount()) - 1));
+    const double x = point.x() - Left();
+    return PositionInLine(line, static_cast<std::size_t>(std::max(0.0, std::floor(x / FCellWidth + 0.5))));
+}
+
+std::size_t TRunLog::CellOfPosition(std::size_t position) const
+{
+    const std::size_t line = FText.LineOf(position);
+    return CellsOf(line).CellOf(LineBytes(line), position - FText.LineStart(line));
+}
+
+void TRunLog::UpdateScrollBars()
+{
+    const int onScreen = LinesOnScreen();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(FText.LineCount(), onScreen) - onScreen, INT_MAX)));
+    vertical->setPageStep(onScreen);
+    vertical->setSingleStep(1);
+    const double width = (static_cast<double>(FText.WidestCells()) + 2) * FCellWidth + kLeftPadding;
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, static_cast<int>(std::clamp(width - viewport()->width(), 0.0, 1e9)));
+    horizontal->setPageStep(std::max(1, viewport()->width()));
+    horizontal->setSingleStep(std::max(1, static_cast<int>(FCellWidth)));
+}
+
+void TRunLog::EnsureVisible(std::size_t position)
+{
+    const auto line = static_cast<long>(FText.LineOf(position));
+    const long first = FirstVisibleLine();
+    const int onScreen = LinesOnScreen();
+    if (line < first) verticalScrollBar()->setValue(static_cast<int>(line));
+    else if (line >= first + onScreen) verticalScrollBar()->setValue(static_cast<int>(std::min<long>(line - onScreen + 1, INT_MAX)));
+
+    const double x = static_cast<double>(CellOfPosition(position)) * FCellWidth;
+    const double offset = horizontalScrollBar()->value();
+    const double width = std::max(FCellWidth, static_cast<double>(viewport()->width()) - 2 * FCellWidth);
+    if (x < offset || x > offset + width) {
+        const double wanted = x < width ? 0.0 : x - width * 2 / 3;
+        horizontalScrollBar()->setValue(static_cast<int>(std::min(wanted, 1e9)));
+    }
+    viewport()->update();
+}
+
+void TRunLog::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollBars();
+}
+
+void TRunLog::scrollContentsBy(int, int) { viewport()->update(); }
+
+// --- Drawing ---
+
+void TRunLog::paintEvent(QPaintEvent* e)
+{
+    QPainter painter(viewport());
+    const QRect area = e->rect();
+    painter.fillRect(area, palette().color(QPalette::Base));
+
+    const int lineHeight = LineHeight();
+    const auto lines = static_cast<long>(FText.LineCount());
+    const long first = FirstVisibleLine();
+    const double left = Left();
+    const std::size_t selStart = std::min(FAnchor, FCaret);
+    const std::size_t selEnd = std::max(FAnchor, FCaret);
+    const QColor selectedBack = palette().color(QPalette::Highlight);
+    const QColor selectedText = palette().color(QPalette::HighlightedText);
+    const QFontMetricsF metrics(FFont, viewport());
+    const double baseline = (lineHeight - metrics.height()) / 2 + metrics.ascent();
+
+    const auto firstCell = static_cast<std::size_t>(std::max(0.0, std::floor((area.left() - left) / FCellWidth)));
+    const auto lastCell = static_cast<std::size_t>(std::max(0.0, std::ceil((area.right() + 1 - left) / FCellWidth)));
+    const long top = first + area.top() / lineHeight;
+    const long bottom = std::min(lines - 1, first + area.bottom() / lineHeight);
+    for (long row = top; row <= bottom; ++row) {
+        const auto line = static_cast<std::size_t>(row);
+        const double y = static_cast<double>((row - first) * lineHeight);
+        const std::size_t start = FText.LineStart(line);
+        const std::size_t end = FText.LineEnd(line);
+        const TLineBytes bytes = LineBytes(line);
+        const auto kind = FLineStyles.find(line);
+        const int style = kind == FLineStyles.end() ? StyleOutput : kind->second;
+        const QColor colour = StyleColour(style, palette());
+        painter.setFont(FontOfStyle(style));
+        const TLineCells& cells = CellsOf(line);
+        TLineCells::TPlace at = cells.AtCell(bytes, firstCell);
+
+        // Runs of characters alike (selected or not) are drawn together; other than plain
+        // ASCII each character is placed in its own cell, so that the grid holds.
+        QString run;
+        std::size_t runCell = at.cell;
+        bool runSelected = false;
+        const auto flush = [&](std::size_t endCell) {
+            if (run.isEmpty()) return;
+            const QRectF box(left + static_cast<double>(runCell) * FCellWidth, y,
+                             static_cast<double>(endCell - runCell) * FCellWidth, lineHeight);
+            if (runSelected) painter.fillRect(box, selectedBack);
+            painter.setPen(runSelected ? selectedText : colour);
+            painter.drawText(QPointF(box.left(), y + baseline), run);
+            run.clear();
+        };
+        while (at.byte < bytes.size() && at.cell <= lastCell) {
+            const std::string_view character = bytes.CharAt(at.byte, FUtf8);
+            const std::size_t next = CellAfter(character, at.cell);
+            const std::size_t position = start + at.byte;
+            const bool selected = position >= selStart && position < selEnd;
+            const bool plain = IsPlain(character[0]);
+            if (!plain || selected != runSelected) {
+                flush(at.cell);
+                runCell = at.cell;
+                runSelected = selected;
+            }
+            if (character[0] == '\t') {
+                // A tab only moves on; selected, its cells are filled.
+                if (selected) painter.fillRect(QRectF(left + static_cast<double>(at.cell) * FCellWidth, y,
+                                                      static_cast<double>(next - at.cell) * FCellWidth, lineHeight), selectedBack);
+                runCell = next;
+            } else if (IsControl(character[0]) && !painter.fontMetrics().inFontUcs4(Glyph(character, FUtf8).at(0).unicode())) {
+                // Without a picture in the font a control character (a NUL, say) would be an
+                // empty box or nothing: it shows as its caret-notation letter, inverted.
+                const QRectF box(left + static_cast<double>(at.cell) * FCellWidth, y, FCellWidth, lineHeight);
+                painter.fillRect(box, runSelected ? selectedText : colour);
+                painter.setPen(runSelected ? selectedBack : palette().color(QPalette::Base));
+                painter.drawText(QPointF(box.left(), y + baseline), QString(QChar(CaretLetter(character[0]))));
+                runCell = next;
+            } else {
+                run += plain ? QString(QChar(character[0])) : Glyph(character, FUtf8);
+                if (!plain) {
+                    flush(next);
+                    runCell = next;
+                }
+            }
+            at = {at.byte + character.size(), next};
+        }
+        flush(at.cell);
+        // The line break inside a selection shows as one selected cell.
+        if (selStart <= end && selEnd > end && row + 1 < lines)
+            painter.fillRect(QRectF(left + static_cast<double>(cells.Cells()) * FCellWidth, y, FCellWidth, lineHeight), selectedBack);
+        if (hasFocus() && FCaret >= start && FCaret <= end) {
+            const double x = left + static_cast<double>(cells.CellOf(bytes, FCaret - start)) * FCellWidth;
+            painter.fillRect(QRectF(x, y, 1, lineHeight), StyleColour(StyleOutput, palette()));
+        }
+    }
+}
+
+// --- Keys and mouse ---
+
+void TRunLog::keyPressEvent(QKeyEvent* e)
+{
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const std::size_t length = FText.Size();
+    const std::size_t line = FText.LineOf(FCaret);
+    const auto toLine = [&](long target) {
+        const auto to = static_cast<std::size_t>(std::clamp<long>(target, 0, static_cast<long>(FText.LineCount()) - 1));
+        if (FWantCell < 0) FWantCell = static_cast<long>(CellOfPosition(FCaret));
+        return PositionInLine(to, static_cast<std::size_t>(FWantCell));
+    };
+    std::optional<std::size_t> to;
+    bool vertical = false;
+    switch (e->key()) {
+    case Qt::Key_Left: to = ctrl ? FText.WordLeft(FCaret) : FText.PositionBefore(FCaret, FUtf8); break;
+    case Qt::Key_Right: to = ctrl ? FText.WordRight(FCaret) : FText.PositionAfter(FCaret, FUtf8); break;
+    case Qt::Key_Up: to = toLine(static_cast<long>(line) - 1); vertical = true; break;
+    case Qt::Key_Down: to = toLine(static_cast<long>(line) + 1); vertical = true; break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const long page = (e->key() == Qt::Key_PageUp ? -1 : 1) * LinesOnScreen();
+        to = toLine(static_cast<long>(line) + page);
+        vertical = true;
+        verticalScrollBar()->setValue(static_cast<int>(std::max(0L, FirstVisibleLine() + page)));
+        break;
+    }
+    case Qt::Key_Home: to = ctrl ? 0 : FText.LineStart(line); break;
+    case Qt::Key_End: to = ctrl ? length : FText.LineEnd(line); break;
+    case Qt::Key_A:
+        if (ctrl) {
+            SelectAll();
+            return;
+        }
+        break;
+    case Qt::Key_C:
+    case Qt::Key_Insert:
+        if (ctrl) {
+            Copy();
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (to) {
+        if (!vertical) FWantCell = -1;
+        SetSelection(shift ? FAnchor : *to, *to);
+        EnsureVisible(*to);
+        return;
+    }
+    // Typed characters never reach the log; other keys go on to the window.
+    if (!e->text().isEmpty() && e->text().at(0).isPrint() && !ctrl) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+void TRunLog::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return; // the context menu comes by its own event
+    setFocus(Qt::MouseFocusReason);
+    const std::size_t at = PositionAt(e->position());
+    SetSelection(e->modifiers() & Qt::ShiftModifier ? FAnchor : at, at);
+    FWantCell = -1;
+    FSelecting = true;
+}
+
+void TRunLog::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!FSelecting || !(e->buttons() & Qt::LeftButton)) return;
+    // Dragging past an edge scrolls that way.
+    const QRect inside = viewport()->rect();
+    const QPointF p = e->position();
+    QScrollBar* vertical = verticalScrollBar();
+    if (p.y() < inside.top()) vertical->setValue(vertical->value() - 1);
+    else if (p.y() > inside.bottom()) vertical->setValue(vertical->value() + 1);
+    const std::size_t at = PositionAt(QPointF(std::clamp<double>(p.x(), inside.left(), inside.right()),
+                                              std::clamp<double>(p.y(), inside.top(), inside.bottom())));
+    SetSelection(FAnchor, at);
+    EnsureVisible(at);
+}
+
+void TRunLog::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) FSelecting = false;
+}
+
+void TRunLog::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    const auto [start, end] = FText.WordAround(PositionAt(e->position()));
+    SetSelection(start, end);
+}
+
+void TRunLog::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu(this);
+    menu.addAction(tr("&Copy"), this, [this] { Copy(); })->setEnabled(FAnchor != FCaret);
+    menu.addAction(tr("Select &All"), this, [this] { SelectAll(); })->setEnabled(!FText.Empty());
+    menu.exec(e->globalPos());
+}
+
+void TRunLog::focusInEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
+void TRunLog::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
+}

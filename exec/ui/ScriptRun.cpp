@@ -1,0 +1,213 @@
+// The polling. Each pass reads everything that is waiting, 4096 bytes at a time, for at most
+// a small time budget, and appends it to the log as it goes; while output keeps coming the
+// pending events are processed between passes, otherwise the run waits in a nested event
+// loop (TRunWaiter) until the child writes, the child ends, Stop is triggered or 100 ms have
+// passed. The loop's only exit is the end of the child. After the end everything left in the
+// pipe is read before the runner is closed, so no output is lost.
+//
+// A restart. Answering Yes to "already running" ends the earlier run at once, as a Stop would
+// have ended it: its child (with its whole process group) is terminated, its last output is
+// shown, the runner is closed, its temporary copy deleted, the cursor and actions restored and
+// "Done." logged. Then the new run starts. The earlier invocation of Run is still on the
+// stack (the new one runs inside its event processing); when control comes back to it, it
+// sees that its run has been ended for it and returns without waiting, terminating, reading,
+// cleaning up or logging anything.
+//
+// A failed start (the program cannot be started, or the pipes cannot be had: the latter is
+// reported as "Pipe unavailable/in use") leaves the actions as they were set for the run
+// (Run disabled, Stop enabled, Open, New and Recent disabled) and the runner closed; its
+// temporary copy is deleted, so that nothing is left behind. Stop acts only on the runner's
+// current child, so after a failed start or an error in the polling it does nothing.
+#include "exec/ui/ScriptRun.h"
+
+#include "app/ui/Application.h"
+#include "exec/ui/RunWaiter.h"
+#include "util/Errors.h"
+#include "util/FileSystem.h"
+#include "util/TempFileName.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The size of one read, as the pipes' own size on Windows.
+constexpr std::size_t kReadSize = 4096;
+// A pass reads, and shows what it read, for at most this long before the window's events
+// are served; what it read goes to the log in pieces of about this size.
+constexpr auto kPassBudget = std::chrono::milliseconds(20);
+constexpr std::size_t kShowBytes = 256u << 10;
+
+// Reads what is waiting and shows it, every byte of it, until the pipe is empty or the
+// pass's time is up. Returns true when the time ran out first. The caller keeps text from
+// pass to pass, so that its room is not made afresh for every pass.
+template <class TShow>
+bool ReadWaitingOutput(std::string& buffer, std::string& text, TShow&& show)
+{
+    text.clear();
+    const auto deadline = Clock::now() + kPassBudget;
+    for (;;) {
+        const std::size_t n = ReadProcessOutput(buffer);
+        const bool empty = n == 0;
+        text.append(buffer.data(), n);
+        const bool late = Clock::now() >= deadline;
+        if (empty || late || text.size() >= kShowBytes) {
+            show(text);
+            text.clear();
+        }
+        if (empty) return false;
+        if (late) return true;
+    }
+}
+
+} // namespace
+
+struct TScriptRun::TSession {
+    TProcessHandle process = INVALID_PROCESS_HANDLE;
+    std::optional<TScreenCursor> cursor;
+    std::unique_ptr<TRunWaiter> waiter;
+    bool ended = false; // its clean-up has run: at its own end, or at a restart
+};
+
+TScriptRun::TScriptRun(TScriptRunHost host) : FHost(std::move(host)) {}
+
+TScriptRun::~TScriptRun() = default;
+
+void TScriptRun::Phase(TRunPhase phase) const
+{
+    if (FHost.phaseChanged) FHost.phaseChanged(phase);
+}
+
+bool TScriptRun::CheckJarPath(const std::string& weblPath)
+{
+    const std::string jar = JarPathForCheck(weblPath);
+    if (FileExists(jar)) return true;
+    FHost.logError(MissingJarMessage(jar));
+    return false;
+}
+
+void TScriptRun::WriteTempSource(const std::string& scriptBytes)
+{
+    FTempSource = MakeTempFileName("~wl", "webl", "", true);
+    try {
+        SaveFileBytes(FTempSource, scriptBytes);
+    } catch (...) {
+        DeleteFileIfExists(FTempSource); // the empty reservation
+        throw;
+    }
+}
+
+void TScriptRun::DeleteTempSource()
+{
+    if (!FTempSource.empty()) (void)DeleteFileIfExists(FTempSource);
+}
+
+void TScriptRun::Run(const TScriptRunRequest& request)
+{
+    if (!CheckJarPath(request.command.weblPath)) return;
+    // Also when the Save action is disabled: an unnamed document goes to Save As.
+    if (request.saveOnRun && !FHost.saveDocument()) return;
+    WriteProxyPropertiesFile(request.proxies, request.command.weblPath, FHost.reportError);
+    if (FRunning) {
+        if (!FHost.confirmRestart()) return;
+        Stop();
+        if (FActive) EndRun(*FActive);
+        CloseRedirectedProcess();
+    }
+    FHost.showRunPage();
+    WriteTempSource(request.scriptBytes);
+
+    TRunRequest command = request.command;
+    command.tempSource = FTempSource;
+    FCommandLine = BuildCommandLine(command);
+
+    FHost.logStatus("Running...");
+    Phase(TRunPhase::Started);
+
+    try {
+        FProcessHandle = StartRedirectedProcess(FCommandLine, SHOW_WINDOW_HIDE);
+        if (FProcessHandle == INVALID_PROCESS_HANDLE) throw EQuillrunError("Pipe unavailable/in use");
+    } catch (...) {
+        DeleteTempSource();
+        throw;
+    }
+    FRunning = true;
+    TSession run;
+    run.process = FProcessHandle;
+    FActive = &run;
+    run.cursor.emplace(Qt::BusyCursor);
+    Poll(run);
+}
+
+void TScriptRun::Poll(TSession& run)
+{
+    run.waiter = std::make_unique<TRunWaiter>(RunnerOutputFd(), RunnerProcessEndFd());
+    try {
+        std::string buffer(kReadSize, '\0');
+        std::string text;
+        while (!run.ended && WaitProcess(run.process, 0) == TWaitResult::Alive) {
+            const bool more = ReadWaitingOutput(buffer, text, [this](std::string_view shown) { FHost.appendOutput(shown); });
+            if (more)
+                QCoreApplication::processEvents();
+            else
+                run.waiter->Wait();
+        }
+    } catch (...) {
+        if (!run.ended) CleanUp(run);
+        throw;
+    }
+    if (run.ended) return; // a restart has ended this run (see above)
+    EndRun(run);
+}
+
+void TScriptRun::EndRun(TSession& run)
+{
+    try {
+        FHost.appendOutput(DrainProcessOutput());
+    } catch (...) {
+        CleanUp(run);
+        throw;
+    }
+    CleanUp(run);
+    FHost.logStatus("Done.");
+    Phase(TRunPhase::Ended);
+}
+
+void TScriptRun::CleanUp(TSession& run)
+{
+    run.ended = true;
+    if (FActive == &run) FActive = nullptr;
+    run.waiter->Detach(); // before the runner closes the descriptors it watches
+    FRunning = false;
+    CloseRedirectedProcess();
+    DeleteTempSource();
+    run.cursor.reset();
+    Phase(TRunPhase::CleanedUp);
+}
+
+void TScriptRun::Stop()
+{
+    // Only the runner's current child is ever signalled (with its process group); a handle
+    // of an ended or never started run is left alone.
+    if (TerminateRedirectedProcess(FProcessHandle) && FActive && FActive->waiter) FActive->waiter->Wake();
+}
+
+bool TScriptRun::DeferClose()
+{
+    if (!FRunning) return false;
+    if (!FCloseAfterRun) FHost.logStatus("The window closes when the script ends. Stop ends it now.");
+    FCloseAfterRun = true;
+    return true;
+}
+
+bool TScriptRun::TakeDeferredClose()
+{
+    if (!CloseIsDue()) return false;
+    FCloseAfterRun = false;
+    return true;
+}

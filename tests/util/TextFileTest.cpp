@@ -1,0 +1,60 @@
+// Text-file rules: how bytes become lines and lines become bytes.
+#include "util/TextFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TLoadCase {
+    const char* name;
+    std::string bytes;
+    std::string editorText; // lines joined by LF
+    bool noLines;
+    std::string savedBytes; // what a save writes back
+};
+
+class TextFileLoad : public ::testing::TestWithParam<TLoadCase> {};
+
+TEST_P(TextFileLoad, SplitsAndWritesBackWithCrLf)
+{
+    const TLoadCase& c = GetParam();
+    bool noLines = !c.noLines;
+    EXPECT_EQ(FileBytesToEditorText(c.bytes, noLines), c.editorText);
+    EXPECT_EQ(noLines, c.noLines);
+    EXPECT_EQ(EditorTextToFileBytes(c.editorText, noLines), c.savedBytes);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextFileLoad, ::testing::Values(
+    TLoadCase{"empty_file_has_no_lines", "", "", true, ""},
+    TLoadCase{"one_empty_line", "\r\n", "", false, "\r\n"},
+    TLoadCase{"crlf", "a\r\nb\r\n", "a\nb", false, "a\r\nb\r\n"},
+    TLoadCase{"lf_only", "a\nb\n", "a\nb", false, "a\r\nb\r\n"},
+    TLoadCase{"cr_only", "a\rb\r", "a\nb", false, "a\r\nb\r\n"},
+    TLoadCase{"mixed", "a\r\nb\nc\rd", "a\nb\nc\nd", false, "a\r\nb\r\nc\r\nd\r\n"},
+    TLoadCase{"no_final_break", "abc", "abc", false, "abc\r\n"},
+    TLoadCase{"lf_cr_is_two_breaks", "a\n\rb", "a\n\nb", false, "a\r\n\r\nb\r\n"},
+    TLoadCase{"empty_lines_kept", "\n\n", "\n", false, "\r\n\r\n"},
+    TLoadCase{"nul_ends_text", "ab\0cd\r\n"s, "ab", false, "ab\r\n"},
+    TLoadCase{"nul_first_means_no_lines", "\0abc"s, "", true, ""},
+    TLoadCase{"high_bytes_unchanged", "\x80\xff\xe9\r\n", "\x80\xff\xe9", false, "\x80\xff\xe9\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextFile, EditorTextWithTrailingBreakKeepsTheEmptyLastLine)
+{
+    // The editor's last line after Enter at the end is a real, empty line.
+    EXPECT_EQ(EditorTextToFileBytes("abc\n", false), "abc\r\n\r\n");
+    EXPECT_EQ(EditorTextToFileBytes("", false), "\r\n");
+    EXPECT_EQ(EditorTextToFileBytes("a\r\nb", false), "a\r\nb\r\n");
+}
+
+TEST(TextFile, LinesOfAValueText)
+{
+    EXPECT_EQ(SplitTextLines("\r\n---\r\nHash\r\n"), (std::vector<std::string>{"", "---", "Hash"}));
+    EXPECT_EQ(SplitTextLines("a\rb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(JoinTextLines({"", "x"}), "\r\nx\r\n");
+    EXPECT_TRUE(SplitTextLines("").empty());
+}
+
+} // namespace
