@@ -47,7 +47,7 @@ std::string BuildCommandLine(const TRunRequest& request, const TPathRules& rules
     line += QuoteIfSpaced(JarFolder(request.weblPath, rules) + std::string(rules.jarNameInCommandLine));
     line += " WebL ";
     if (request.debug) line += "-D ";
-    if (request.log) line += "-L " + request.logFileName + " ";
+    if (request.log) line += "-L " + QuoteIfSpaced(request.logFileName) + " ";
     if (request.perfCount) line += "-C ";
     line += QuoteIfSpaced(request.tempSource);
     line += ' ';

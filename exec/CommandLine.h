@@ -26,8 +26,8 @@ struct TRunRequest {
     std::string javaCommand;  // "JAVA engine CMD line" (edJRE), as typed
     std::string weblPath;     // "WebL JAR path" (edWeblPath), the whole text
     bool debug = false;       // "Debug output" (cbDebug): "-D "
-    bool log = false;         // "Log file" (cbLog): "-L " + logFileName + " "
-    std::string logFileName;  // edLogFileName, as typed (never quoted)
+    bool log = false;         // "Log file" (cbLog): "-L " + the quoted logFileName + " "
+    std::string logFileName;  // edLogFileName, as typed
     bool perfCount = false;   // "Performance counter" (cbPerfCount): "-C "
     std::string tempSource;   // the run's temporary copy of the script (FTempSource)
     std::string params;       // "Program Parameters:" (edParams), as typed
@@ -48,6 +48,6 @@ std::string JarPathForCheck(const std::string& weblPath, const TPathRules& rules
 // "Quillrun: Cannot find WebL.jar file. Path \"" + path + "\" is incorrect."
 std::string MissingJarMessage(const std::string& jarPath);
 
-// Java command, " ", the quoted jar path, " WebL ", "-D ", "-L " log file " ", "-C ",
+// Java command, " ", the quoted jar path, " WebL ", "-D ", "-L " quoted log file " ", "-C ",
 // the quoted temporary copy, " ", the parameters (switches only when on).
 std::string BuildCommandLine(const TRunRequest& request, const TPathRules& rules = HostPathRules());

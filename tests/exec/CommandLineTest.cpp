@@ -79,6 +79,13 @@ TRunRequest Request(bool debug, bool log, bool perf, std::string params = "")
     return r;
 }
 
+TRunRequest WithLogFile(TRunRequest r, std::string logFileName)
+{
+    r.log = true;
+    r.logFileName = std::move(logFileName);
+    return r;
+}
+
 TRunRequest Posix(std::string weblPath, std::string temp, std::string params, std::string java = "java -cp")
 {
     TRunRequest r;
@@ -107,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildCommandLineTable, ::testing::Values(
     LineCase{"spaced_paths_quoted_params_not", &PosixPathRules,
              Posix("/opt/my webl/", "/tmp/a b/~wl1.webl", "\"x y\" z", "\"/usr/my java\" -cp"),
              "\"/usr/my java\" -cp \"/opt/my webl/WebL.jar\" WebL \"/tmp/a b/~wl1.webl\" \"x y\" z"},
+    LineCase{"windows_log_file_with_blank_one_argument", &WindowsPathRules,
+             WithLogFile(Request(false, false, false), "c:\\my logs\\run log.txt"),
+             "jre -cp \"c:\\program files\\webl\\webl.jar\" WebL -L \"c:\\my logs\\run log.txt\" C:\\TEMP\\~wl1F3A9.webl "},
+    LineCase{"posix_log_file_with_blank_one_argument", &PosixPathRules,
+             WithLogFile(Posix("/opt/webl/", "/tmp/t.webl", "p"), "my log.txt"),
+             "java -cp /opt/webl/WebL.jar WebL -L \"my log.txt\" /tmp/t.webl p"},
+    LineCase{"log_file_already_quoted_not_doubled", &PosixPathRules,
+             WithLogFile(Posix("/opt/webl/", "/tmp/t.webl", ""), "\"my log.txt\""),
+             "java -cp /opt/webl/WebL.jar WebL -L \"my log.txt\" /tmp/t.webl "},
     LineCase{"existing_quotes_not_doubled", &PosixPathRules, Posix("\"/opt/my webl/", "/tmp/a b/t.webl\"", ""),
              "java -cp \"/opt/my webl/WebL.jar\" WebL \"/tmp/a b/t.webl\" "}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -63,12 +63,14 @@ TEST_F(RunCommand, TheEngineReceivesTheSwitchesInOrderTheCopyAndTheParameters)
     struct TCase {
         const char* name;
         bool debug, log, perf;
-        std::string logFile, params;
+        std::string logFile, logInLine, params;
         std::vector<std::string> switches, params_;
     } cases[] = {
-        {"nothing on, no parameters", false, false, false, "", "", {}, {}},
-        {"all three switches", true, true, true, "run.log", "one two", {"-D", "-L", "run.log", "-C"}, {"one", "two"}},
-        {"log only", false, true, false, "x.log", "p", {"-L", "x.log"}, {"p"}},
+        {"nothing on, no parameters", false, false, false, "", "", "", {}, {}},
+        {"all three switches", true, true, true, "run.log", "run.log", "one two", {"-D", "-L", "run.log", "-C"}, {"one", "two"}},
+        {"log only", false, true, false, "x.log", "x.log", "p", {"-L", "x.log"}, {"p"}},
+        {"log file name with blanks", false, true, true, "my log.txt", "\"my log.txt\"", "p",
+         {"-L", "my log.txt", "-C"}, {"p"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +88,7 @@ TEST_F(RunCommand, TheEngineReceivesTheSwitchesInOrderTheCopyAndTheParameters)
         // The whole line: the switches after " WebL ", the copy, one blank, the parameters as typed.
         std::string line = QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp " + jarFolder + "WebL.jar WebL ";
         if (c.debug) line += "-D ";
-        if (c.log) line += "-L " + c.logFile + " ";
+        if (c.log) line += "-L " + c.logInLine + " ";
         if (c.perf) line += "-C ";
         line += window->TempSource() + " " + c.params;
         EXPECT_EQ(window->LastCommandLine(), line);
