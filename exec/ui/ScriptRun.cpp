@@ -14,10 +14,11 @@
 // cleaning up or logging anything.
 //
 // A failed start (the program cannot be started, or the pipes cannot be had: the latter is
-// reported as "Pipe unavailable/in use") leaves the actions as they were set for the run
-// (Run disabled, Stop enabled, Open, New and Recent disabled) and the runner closed; its
-// temporary copy is deleted, so that nothing is left behind. Stop acts only on the runner's
-// current child, so after a failed start or an error in the polling it does nothing.
+// reported as "Pipe unavailable/in use") ends the run as a normal end does: the runner is
+// closed, its temporary copy deleted, "Done." logged and the actions restored (Run, Open,
+// New and Recent on, Stop off), so that the user can correct the command and run again; the
+// failure itself is then raised for the error box. Stop acts only on the runner's current
+// child, so after a failed start or an error in the polling it does nothing.
 #include "exec/ui/ScriptRun.h"
 
 #include "app/ui/Application.h"
@@ -134,6 +135,9 @@ void TScriptRun::Run(const TScriptRunRequest& request)
         if (FProcessHandle == INVALID_PROCESS_HANDLE) throw EQuillrunError("Pipe unavailable/in use");
     } catch (...) {
         DeleteTempSource();
+        Phase(TRunPhase::CleanedUp);
+        FHost.logStatus("Done.");
+        Phase(TRunPhase::Ended);
         throw;
     }
     FRunning = true;

@@ -31,7 +31,7 @@ struct TScriptRunRequest {
 enum class TRunPhase {
     Started,  // the engine is being started: Stop on; Run, Open, New and Recent off
     CleanedUp, // the runner is closed and the copy deleted (also after a failed start or a read error): Open, New, Recent on
-    Ended,    // the run is over and "Done." logged: Stop off, Run on
+    Ended,    // the run is over (also after a failed start) and "Done." logged: Stop off, Run on
 };
 
 struct TScriptRunHost {

@@ -324,14 +324,15 @@ TEST_F(RunCommand, AFailedStartShowsTheSystemsTextAndLeavesNothingRunning)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.errors.clear();
+        // No edit in between: Run must be on again by itself after the previous failure.
         UseProgram(c.javaCommand);
-        Edit();
         const std::string log = Log();
+        ASSERT_TRUE(window->RunProg->isEnabled());
         window->RunProg->trigger();
         EXPECT_EQ(dialogs.errors, std::vector<QString>{QString::fromStdString(
                                       "Error : \"" + c.systemText + "\" creating re-directed process")});
         EXPECT_EQ(States(), kAfterFailedStart);
-        EXPECT_EQ(Log(), log + "Running...\n");
+        EXPECT_EQ(Log(), log + "Running...\nDone.\n");
         EXPECT_FALSE(RunnerIsOpen());
         EXPECT_TRUE(TempFiles().empty()) << "the copy of a run that never started is deleted";
         // Stop has no child to act on.
@@ -339,12 +340,13 @@ TEST_F(RunCommand, AFailedStartShowsTheSystemsTextAndLeavesNothingRunning)
         EXPECT_EQ(States(), kAfterFailedStart);
         EXPECT_EQ(dialogs.errors.size(), 1u);
     }
-    // The next run starts normally.
+    // With the command corrected the next run starts normally, without touching the document.
     UseProgram("/bin/true");
-    Edit();
+    const std::string log = Log();
     Run();
-    EXPECT_TRUE(Log().ends_with("Running...\nDone.\n"));
+    EXPECT_EQ(Log(), log + "Running...\nDone.\n");
     EXPECT_EQ(States(), kAfterNormalEnd);
+    EXPECT_TRUE(dialogs.errors.size() == 1u) << "no error from the corrected run";
 }
 
 TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
@@ -394,7 +396,7 @@ TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Pipe unavailable/in use"});
     EXPECT_EQ(window->ProcessHandle(), INVALID_PROCESS_HANDLE);
     EXPECT_EQ(States(), kAfterFailedStart);
-    EXPECT_TRUE(Log().ends_with("Running...\n"));
+    EXPECT_TRUE(Log().ends_with("Running...\nDone.\n"));
     EXPECT_FALSE(RunnerIsOpen());
     EXPECT_TRUE(TempFiles().empty());
     window->StopProg->trigger(); // nothing to stop, and no handle to act on

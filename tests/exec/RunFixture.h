@@ -49,7 +49,8 @@ inline std::ostream& operator<<(std::ostream& os, const TRunStates& s)
 inline constexpr TRunStates kDuringRun {false, true, false, false, false, true, true};
 inline constexpr TRunStates kAfterNormalEnd {true, false, true, true, true, false, false};
 inline constexpr TRunStates kAfterPollingError {false, true, true, true, true, false, false};
-inline constexpr TRunStates kAfterFailedStart {false, true, false, false, false, false, false};
+// A start that failed leaves the window ready for the next run, as a normal end does.
+inline constexpr TRunStates kAfterFailedStart {true, false, true, true, true, false, false};
 
 // Gone, or a zombie that only waits for its (new) parent to collect it.
 inline bool ProcessGone(long pid)

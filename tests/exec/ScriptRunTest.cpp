@@ -206,14 +206,25 @@ TEST_F(ScriptRun, ACloseAskedForDuringARunIsDueOnceWhenItEnds)
 
 TEST_F(ScriptRun, AFailedStartIsRaisedAndLeavesNothingBehind)
 {
-    TScriptRunRequest request = Request("#!out never\r\n");
+    TScriptRunRequest request = Request("#!out hi\r\n");
     request.command.javaCommand = "quillrun-no-such-program -cp";
     EXPECT_THROW(run->Run(request), EQuillrunError);
-    EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started"}));
+    // Ended as a normal run ends, so that the window is ready for the next one.
+    EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "phase:cleaned up",
+                                                     "status:Done.", "phase:ended"}));
     EXPECT_FALSE(run->Running());
     EXPECT_FALSE(RunnerIsOpen());
     EXPECT_TRUE(TempFolderEmpty());
     EXPECT_FALSE(run->TakeDeferredClose());
+    // The corrected command runs.
+    host.events.clear();
+    request.command.javaCommand = Request("").command.javaCommand;
+    RunWith(request);
+    EXPECT_EQ(host.output, "hi\n");
+    EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "phase:cleaned up",
+                                                     "status:Done.", "phase:ended"}));
+    EXPECT_FALSE(run->Running());
+    EXPECT_TRUE(TempFolderEmpty());
 }
 
 } // namespace
