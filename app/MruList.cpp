@@ -1,5 +1,7 @@
 #include "app/MruList.h"
 
+#include "util/FileSystem.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -20,10 +22,17 @@ bool SameTextNoCase(const std::string& a, const std::string& b)
     });
 }
 
+TNameCase HostNameCase() { return PathSeparator() == '\\' ? TNameCase::IgnoreCase : TNameCase::Exact; }
+
+bool SamePath(const std::string& a, const std::string& b, TNameCase rule)
+{
+    return rule == TNameCase::Exact ? a == b : SameTextNoCase(a, b);
+}
+
 bool TMruList::Add(const std::string& path)
 {
     const auto found = std::find_if(FItems.begin(), FItems.end(),
-                                    [&](const std::string& item) { return SameTextNoCase(item, path); });
+                                    [&](const std::string& item) { return SamePath(item, path, FRule); });
     if (found == FItems.begin() && found != FItems.end() && *found == path) return false;
     if (found != FItems.end()) FItems.erase(found);
     FItems.insert(FItems.begin(), path);
@@ -34,7 +43,12 @@ bool TMruList::Add(const std::string& path)
 std::string TMruList::Caption(size_t index, const std::string& path)
 {
     const char accelerator = index < 9 ? static_cast<char>('1' + index) : 'A';
-    return std::string("&") + accelerator + "\t" + path;
+    std::string caption = std::string("&") + accelerator + "\t";
+    for (const char c : path) {
+        if (c == '&') caption += '&';
+        caption += c;
+    }
+    return caption;
 }
 
 std::string RecentPath(const std::string& path)

@@ -113,6 +113,29 @@ TEST_F(Document, OpeningAnExistingScript)
     EXPECT_EQ(window->Reopen1->actions()[0]->text(), QString::fromStdString("&1\t" + path));
 }
 
+// Real files whose names differ only in letter case are two entries on a case-sensitive file
+// system; an ampersand in a name is shown, not taken as an accelerator.
+TEST_F(Document, TheRecentMenuListsEachFileOnceAndShowsItsNameAsTyped)
+{
+    const std::string upper = dir.File("Case.webl");
+    const std::string lower = dir.File("case.webl");
+    const std::string ampersand = dir.File("tom & jerry.webl");
+    WriteBytes(upper, "1\n");
+    WriteBytes(lower, "2\n");
+    WriteBytes(ampersand, "3\n");
+    ASSERT_EQ(ReadBytes(upper), "1\n") << "this test needs a case-sensitive file system";
+    for (const std::string& path : {upper, lower, ampersand, upper}) window->OpenDocument(path);
+    EXPECT_EQ(window->Recent().Items(), (std::vector<std::string>{upper, ampersand, lower}));
+    const QList<QAction*> items = window->Reopen1->actions();
+    ASSERT_EQ(items.size(), 3);
+    // The text a menu shows: accelerator marks taken out, "&&" shown as "&".
+    EXPECT_EQ(items[1]->iconText(), QString::fromStdString("2\t" + ampersand));
+    EXPECT_EQ(items[1]->toolTip(), QString::fromStdString(ampersand));
+    items[2]->trigger();
+    EXPECT_EQ(window->FileName(), lower);
+    EXPECT_EQ(window->edCode->Line(0), "2");
+}
+
 TEST_F(Document, OpeningAMissingNameCreatesAnEmptyFile)
 {
     const std::string path = dir.File("new.webl");

@@ -1,21 +1,56 @@
-// The recent-files list: newest first, ten at most, case-insensitive identity.
+// The recent-files list: newest first, ten at most, one entry per file as the file system
+// names it.
 #include "app/MruList.h"
+
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
 TEST(MruList, MovesAKnownPathToTheTopWithoutDuplicates)
 {
+    struct Case {
+        const char* name;
+        TNameCase rule;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // "/A" and "/a" are two files on POSIX, one on Windows.
+        {"exact names", TNameCase::Exact, {"/A", "/c", "/b", "/a"}},
+        {"letter case ignored", TNameCase::IgnoreCase, {"/A", "/c", "/b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMruList list(c.rule);
+        list.Add("/a");
+        list.Add("/b");
+        list.Add("/c");
+        EXPECT_TRUE(list.Add("/A"));
+        EXPECT_EQ(list.Items(), c.expected);
+        EXPECT_FALSE(list.Add("/A"));
+        EXPECT_TRUE(list.Add("/c")); // a known path moves to the top, once
+        EXPECT_EQ(list.Items().front(), "/c");
+        EXPECT_EQ(list.Items().size(), c.expected.size());
+    }
+}
+
+TEST(MruList, ThePlatformRuleIsTheFileSystems)
+{
+    // Two names differing in letter case: the file system's own answer whether they are one
+    // file decides how the list must count them.
+    TTempDir dir;
+    const std::string upper = dir.File("Case.webl");
+    const std::string lower = dir.File("case.webl");
+    std::ofstream(upper) << "x";
+    const bool oneFile = std::filesystem::exists(lower);
+    EXPECT_EQ(HostNameCase(), oneFile ? TNameCase::IgnoreCase : TNameCase::Exact);
     TMruList list;
-    list.Add("/a");
-    list.Add("/b");
-    list.Add("/c");
-    list.Add("/A"); // the same file apart from letter case
-    EXPECT_EQ(list.Items(), (std::vector<std::string>{"/A", "/c", "/b"}));
-    EXPECT_FALSE(list.Add("/A"));
+    list.Add(upper);
+    list.Add(lower);
+    EXPECT_EQ(list.Items().size(), oneFile ? 1u : 2u);
 }
 
 TEST(MruList, KeepsTheTenMostRecent)
@@ -27,11 +62,26 @@ TEST(MruList, KeepsTheTenMostRecent)
     EXPECT_EQ(list.Items().back(), "/f1");
 }
 
-TEST(MruList, CaptionsNumberFromOneAndUseAForTheTenth)
+TEST(MruList, CaptionsNumberFromOneAndShowThePathAsTyped)
 {
-    EXPECT_EQ(TMruList::Caption(0, "/x.webl"), "&1\t/x.webl");
-    EXPECT_EQ(TMruList::Caption(8, "/y"), "&9\t/y");
-    EXPECT_EQ(TMruList::Caption(9, "/z"), "&A\t/z");
+    struct Case { size_t index; const char* path; const char* caption; };
+    for (const Case& c : {Case{0, "/x.webl", "&1\t/x.webl"}, Case{8, "/y", "&9\t/y"}, Case{9, "/z", "&A\t/z"},
+                          // an ampersand of the path is no accelerator
+                          Case{1, "/tom & jerry.webl", "&2\t/tom && jerry.webl"},
+                          Case{2, "/a&&b&", "&3\t/a&&&&b&&"}}) {
+        EXPECT_EQ(TMruList::Caption(c.index, c.path), c.caption) << c.path;
+    }
+}
+
+TEST(SamePath, FollowsTheRule)
+{
+    struct Case { const char* a; const char* b; bool exact, ignoreCase; };
+    for (const Case& c : {Case{"/a/X.webl", "/a/X.webl", true, true}, Case{"/a/X.webl", "/a/x.webl", false, true},
+                          Case{"/\xC9t\xE9", "/\xE9T\xC9", false, true}, Case{"/a", "/b", false, false},
+                          Case{"/a", "/a ", false, false}}) {
+        EXPECT_EQ(SamePath(c.a, c.b, TNameCase::Exact), c.exact) << c.a << " / " << c.b;
+        EXPECT_EQ(SamePath(c.a, c.b, TNameCase::IgnoreCase), c.ignoreCase) << c.a << " / " << c.b;
+    }
 }
 
 TEST(MruList, ComparesAccentedLettersWithoutCase)
