@@ -1,22 +1,30 @@
 #include "app/ui/DialogProvider.h"
 
 #include "app/ui/Application.h"
+#include "util/FileSystem.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
+QString AllFilesFilter()
+{
+    return PathSeparator() == '\\' ? QStringLiteral("All files (*.*)|*.*") : QStringLiteral("All files (*.*)|*");
+}
+
 QString QtFilterFromPairs(const QString& pairs)
 {
     const QStringList parts = pairs.split(QLatin1Char('|'));
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        // Qt reads the patterns from the description's parentheses.
-        if (!description.contains(QLatin1Char('(')))
-            description += QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-        filters << description;
+        QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (open >= 0) description = description.left(open).trimmed();
+        }
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }
@@ -56,9 +64,6 @@ void Prepare(QFileDialog& dialog, const TFileDialogOptions& options)
 {
     if (!options.title.isEmpty()) dialog.setWindowTitle(options.title);
     dialog.setNameFilter(QtFilterFromPairs(options.filter));
-    QString suffix = options.defaultExtension;
-    if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
     dialog.setOption(QFileDialog::DontUseNativeDialog, false);
     dialog.setSizeGripEnabled(true);
     if (!options.fileName.empty()) dialog.selectFile(FromBytes(options.fileName));
@@ -88,6 +93,10 @@ std::optional<std::string> TQtDialogProvider::SaveFileName(QWidget* owner, const
     Prepare(dialog, options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Only a name given for saving gets the extension: Open takes an existing file as named.
+    QString suffix = options.defaultExtension;
+    if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -15,7 +15,7 @@ enum class TMsgResult { Ok, Yes, No, Cancel };
 struct TFileDialogOptions {
     QString title;            // empty: the system's default
     QString filter;           // pairs of description and pattern, "|" between all parts
-    QString defaultExtension; // ".webl": added to a typed name that has none
+    QString defaultExtension; // ".webl": added to a typed name that has none (save dialogs only)
     std::string fileName;     // the initial file name
     bool createPrompt = false;    // open: ask whether to create a file that does not exist
     bool overwritePrompt = false; // save: ask before overwriting an existing file
@@ -44,5 +44,11 @@ public:
     void ShowError(QWidget* owner, const QString& caption, const QString& message) override;
 };
 
-// "WebL files (*.webl)|*.webl|All files (*.*)|*.*" -> "WebL files (*.webl);;All files (*.*)".
+// The "All files" pair of a filter: the caption "All files (*.*)" everywhere; the pattern
+// "*.*" where every file name matches it (Windows), "*" where names need no dot.
+QString AllFilesFilter();
+
+// Pairs of description and pattern as a Qt name filter, one entry per pair. Qt takes the
+// patterns from the parentheses of an entry, so the pair's pattern goes there:
+// "WebL files (*.webl)|*.webl|All files (*.*)|*" -> "WebL files (*.webl);;All files (*)".
 QString QtFilterFromPairs(const QString& pairs);

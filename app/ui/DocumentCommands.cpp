@@ -106,8 +106,7 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
 void TfmQuillrunMain::LoadFileExecute()
 {
     TFileDialogOptions options;
-    options.filter = QStringLiteral("WebL files (*.webl)|*.webl|All files (*.*)|*.*");
-    options.defaultExtension = QStringLiteral(".webl");
+    options.filter = QStringLiteral("WebL files (*.webl)|*.webl|") + AllFilesFilter();
     options.fileName = FFileName;
     options.createPrompt = true;
     const auto chosen = Dialogs().OpenFileName(this, options);

@@ -148,7 +148,7 @@ void TfmQuillrunMain::BuildConfigurationPage()
         edLogFileName = new TBrowseEdit(gbWebl);
         edLogFileName->OnBrowse = [this](const QString& current) -> std::optional<QString> {
             TFileDialogOptions options;
-            options.filter = QStringLiteral("All files (*.*)|*.*");
+            options.filter = AllFilesFilter();
             options.fileName = ToBytes(current);
             options.createPrompt = true;
             auto file = Dialogs().OpenFileName(this, options);

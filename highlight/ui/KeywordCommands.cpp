@@ -28,8 +28,7 @@ bool TfmQuillrunMain::SaveKeywords() { return ::SaveKeywords(Store(), FHighlight
 void TfmQuillrunMain::acLoadKeywordsExecute()
 {
     TFileDialogOptions odKeywords;
-    odKeywords.filter = QStringLiteral("Keyword files (*.keys)|*.keys|Text files (*.txt)|*.txt|All files (*.*)|*.*");
-    odKeywords.defaultExtension = QStringLiteral(".keys");
+    odKeywords.filter = QStringLiteral("Keyword files (*.keys)|*.keys|Text files (*.txt)|*.txt|") + AllFilesFilter();
     odKeywords.createPrompt = true;
     const auto chosen = Dialogs().OpenFileName(this, odKeywords);
     if (!chosen) return;

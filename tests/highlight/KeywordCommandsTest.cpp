@@ -76,8 +76,7 @@ TEST_F(KeywordCommands, LoadingAFileReplacesStoresAndRepaints)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_EQ(dialogs.fileDialogs[0].filter,
-              "Keyword files (*.keys)|*.keys|Text files (*.txt)|*.txt|All files (*.*)|*.*");
-    EXPECT_EQ(dialogs.fileDialogs[0].defaultExtension, ".keys");
+              "Keyword files (*.keys)|*.keys|Text files (*.txt)|*.txt|All files (*.*)|*");
     EXPECT_TRUE(dialogs.fileDialogs[0].createPrompt);
     EXPECT_EQ(Entries(), 2u); // "Print" equals "print" apart from case: the first stays
     EXPECT_EQ(store->ReadString("", "KeyWords", "?"), "foreach\r\nprint\r\n");

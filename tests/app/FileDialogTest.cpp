@@ -1,0 +1,188 @@
+// The file dialogs as a user meets them: the real window with the program's own dialog
+// provider, so that Qt's file dialog (its own widgets: offscreen has no native one) lists a
+// folder of the test and returns what the user picked there.
+#include "app/IniRegistryStore.h"
+#include "app/ui/BrowseEdit.h"
+#include "app/ui/DialogProvider.h"
+#include "app/ui/MainFU.h"
+#include "app/ui/mwCustomEdit.h"
+#include "support/TempDir.h"
+#include "util/FileSystem.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the user saw while the command ran.
+struct TSeen {
+    QStringList filters;   // the dialog's filter list
+    QString chosenFilter;  // the one the user picked
+    QStringList listed;    // the folder's files under it
+    QStringList questions; // message boxes that came up (answered No)
+};
+
+// Acts as the user on the dialogs of one command: in the file dialog goes to the folder,
+// picks the filter that starts with filterStart, waits until the folder is listed, types the
+// name and presses Open (or Save). A question is answered No; a file dialog that comes
+// back after that is cancelled.
+TSeen Drive(const std::function<void()>& command, const QString& folder, const QString& filterStart,
+            const QString& typed)
+{
+    TSeen seen;
+    enum { Navigate, Listing, Done } stage = Navigate;
+    QStringList lastListing;
+    int steadyPolls = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.questions << box->text();
+            if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+            else box->reject();
+            stage = Done;
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return;
+        if (stage == Done || Clock::now() > deadline) {
+            dialog->reject();
+            return;
+        }
+        if (stage == Navigate) {
+            dialog->setDirectory(folder);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; types && i < types->count(); ++i) seen.filters << types->itemText(i);
+            for (const QString& filter : seen.filters)
+                if (filter.startsWith(filterStart)) seen.chosenFilter = filter;
+            dialog->selectNameFilter(seen.chosenFilter);
+            stage = Listing;
+            return;
+        }
+        // The folder is read in the background: wait until its listing stays the same a while.
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        QStringList listing;
+        if (view && view->model()) {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                const QModelIndex item = view->model()->index(row, 0, root);
+                if (view->model()->flags(item) & Qt::ItemIsEnabled) listing << item.data().toString();
+            }
+        }
+        listing.sort();
+        steadyPolls = listing == lastListing && !listing.isEmpty() ? steadyPolls + 1 : 0;
+        lastListing = listing;
+        if (steadyPolls < 30) return;
+        seen.listed = listing;
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+        stage = Done;
+        static_cast<QDialog*>(dialog)->accept(); // as the Open or Save button does
+    });
+    driver.start();
+    command();
+    driver.stop();
+    return seen;
+}
+
+class FileDialogs : public ::testing::Test {
+protected:
+    TTempDir dir;
+    TTempDir files; // the folder the user browses
+    std::unique_ptr<IniRegistryStore> store;
+    TQtDialogProvider dialogs;
+    std::unique_ptr<TfmQuillrunMain> window;
+
+    void SetUp() override
+    {
+        store = std::make_unique<IniRegistryStore>(dir.File("config/Quillrun/Quillrun.ini"));
+        TMainServices services;
+        services.store = store.get();
+        services.dialogs = &dialogs;
+        window = std::make_unique<TfmQuillrunMain>(std::move(services));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        for (const char* name : {"a.webl", "nodotscript", "mykeys"}) std::ofstream(files.File(name)) << "zebra\r\n";
+    }
+    void TearDown() override { window.reset(); }
+
+    QString Folder() const { return QString::fromStdString(files.Path()); }
+};
+
+// A file without a dot is one of "All files", and Open takes it as named instead of
+// offering to create the name with the default extension.
+TEST_F(FileDialogs, AllFilesListsNamesWithoutADotAndOpenTakesThemAsNamed)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        QString typed;
+        std::function<std::string()> result;
+    } cases[] = {
+        {"Open", [&] { window->LoadFile->trigger(); }, QStringLiteral("nodotscript"),
+         [&] { return window->FileName(); }},
+        {"Load keywords", [&] { window->acLoadKeywords->trigger(); }, QStringLiteral("mykeys"),
+         [&] { return store->ReadString("", "KeyWords", "?") == "zebra\r\n" ? files.File("mykeys") : "keywords not loaded"; }},
+        {"log file browse", [&] { window->edLogFileName->Button()->click(); }, QStringLiteral("nodotscript"),
+         [&] { return window->edLogFileName->Text().toStdString(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TSeen seen = Drive(c.command, Folder(), QStringLiteral("All files"), c.typed);
+        EXPECT_EQ(seen.chosenFilter, QStringLiteral("All files (*)")) << seen.filters.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(seen.listed, (QStringList{"a.webl", "mykeys", "nodotscript"}));
+        EXPECT_TRUE(seen.questions.isEmpty()) << seen.questions.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(c.result(), files.File(c.typed.toStdString()));
+        EXPECT_FALSE(FileExists(files.File(c.typed.toStdString() + ".webl")));
+        EXPECT_FALSE(FileExists(files.File(c.typed.toStdString() + ".keys")));
+    }
+    EXPECT_EQ(window->edCode->Line(0), "zebra");
+}
+
+TEST_F(FileDialogs, TheScriptFilterListsOnlyScriptsAndSaveAsAddsTheExtension)
+{
+    window->edCode->setFocus();
+    QTest::keyClicks(window->edCode, QStringLiteral("PrintLn(1);"));
+    ASSERT_TRUE(window->SaveFileAs->isEnabled());
+    const TSeen seen = Drive([&] { window->SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
+                             QStringLiteral("newscript"));
+    EXPECT_EQ(seen.filters, QStringList{QStringLiteral("WebL files (*.webl)")});
+    EXPECT_EQ(seen.listed, QStringList{QStringLiteral("a.webl")});
+    EXPECT_TRUE(seen.questions.isEmpty()) << seen.questions.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(window->FileName(), files.File("newscript.webl"));
+    EXPECT_EQ(ReadBytes(files.File("newscript.webl")), window->edCode->FileBytes());
+    EXPECT_NE(ReadBytes(files.File("newscript.webl")).find("PrintLn(1);"), std::string::npos);
+    EXPECT_FALSE(FileExists(files.File("newscript")));
+}
+
+TEST(QtFilterFromPairs, PutsEachPairsPatternInTheEntry)
+{
+    struct Case { const char* pairs; const char* filter; };
+    for (const Case& c : {Case{"WebL files (*.webl)|*.webl|All files (*.*)|*", "WebL files (*.webl);;All files (*)"},
+                          Case{"All files (*.*)|*.*", "All files (*.*)"},
+                          Case{"Scripts|*.webl;*.txt", "Scripts (*.webl *.txt)"},
+                          Case{"Text (old) files (*.txt)|*.txt", "Text (old) files (*.txt)"},
+                          Case{"Odd|", "Odd ()"}, Case{"", ""}}) {
+        EXPECT_EQ(QtFilterFromPairs(QString::fromUtf8(c.pairs)).toStdString(), c.filter) << c.pairs;
+    }
+}
+
+} // namespace
