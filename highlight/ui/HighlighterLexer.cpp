@@ -169,6 +169,25 @@ void THighlighterLexer::InvalidateStyling()
     if (QsciScintilla* ed = editor()) Send(ed, Sci::SCI_STARTSTYLING, 0);
 }
 
+void THighlighterLexer::RestyleShownLines()
+{
+    QsciScintilla* ed = editor();
+    if (!ed) return;
+    InvalidateStyling();
+    // The last document line with a part on screen; a partly shown line at the bottom counts.
+    const long firstShown = Send(ed, Sci::SCI_GETFIRSTVISIBLELINE);
+    const long shownCount = Send(ed, Sci::SCI_LINESONSCREEN) + 1;
+    const long lastLine = Send(ed, Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown + shownCount));
+    const long lineCount = Send(ed, Sci::SCI_GETLINECOUNT);
+    const long end = lastLine + 1 < lineCount
+                         ? Send(ed, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine + 1))
+                         : Send(ed, Sci::SCI_GETLENGTH);
+    // Styling starts at the first unstyled byte, the start of the text: the lines above the
+    // screen carry the range state (an open comment) into the shown ones.
+    Send(ed, Sci::SCI_COLOURISE, 0, end);
+    ed->viewport()->update();
+}
+
 void THighlighterLexer::HighLighterDestroyed()
 {
     FHighLighter = nullptr;

@@ -53,6 +53,10 @@ public:
     // whatever causes it, scans what it shows. For changes made to the keyword list directly.
     void InvalidateStyling();
 
+    // Marks the whole text as unstyled and styles the lines on screen again at once, so
+    // the editor shows a changed keyword list without waiting for a caret move or a paint.
+    void RestyleShownLines();
+
     // The indicator that draws strike-out for tokens of a kind (Scintilla styles have none).
     static constexpr int kStrikeIndicatorBase = 20;
 

@@ -48,5 +48,5 @@ void TfmQuillrunMain::acRestoreDefaultKeyWordsExecute()
 // the next paint shows the new list, as an editor that colours lines while painting does.
 void TfmQuillrunMain::ShowNewKeywords()
 {
-    if (auto* lexer = qobject_cast<THighlighterLexer*>(edCode->lexer())) lexer->InvalidateStyling();
+    if (auto* lexer = qobject_cast<THighlighterLexer*>(edCode->lexer())) lexer->RestyleShownLines();
 }

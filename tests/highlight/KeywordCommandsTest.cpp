@@ -84,6 +84,51 @@ TEST_F(KeywordCommands, LoadingAFileReplacesStoresAndRepaints)
     EXPECT_EQ(window->edCode->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL), KeywordStyle);
 }
 
+// The lines on screen show the new list as soon as a command returns: nothing styles the
+// text in between, no caret move and no paint. The screen is in the middle of a long script
+// below an open comment, so the lines above it must be scanned for the state they carry.
+TEST_F(KeywordCommands, CommandsRecolourTheShownLinesAtOnce)
+{
+    Start();
+    window->Pages->setCurrentWidget(window->tsCode);
+    std::string script = "/* open\n";
+    for (int i = 1; i < 400; ++i) script += i == 150 ? "end */\n" : "PrintLn zebra\n";
+    window->edCode->SetFileBytes(script);
+    auto send = [&](unsigned int msg, unsigned long w = 0, long l = 0) {
+        return window->edCode->SendScintilla(msg, w, l);
+    };
+    send(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 200);
+    QApplication::processEvents(); // paints, and so styles, the lines on screen
+    const long first = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long shown = send(QsciScintillaBase::SCI_LINESONSCREEN);
+    ASSERT_EQ(first, 200);
+    ASSERT_GT(shown, 3);
+    const auto styleAt = [&](long line, long column) {
+        return static_cast<int>(send(QsciScintillaBase::SCI_GETSTYLEAT,
+                                     static_cast<unsigned long>(send(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                                     static_cast<unsigned long>(line)) + column)));
+    };
+    // Each shown line: the style of "PrintLn" and of "zebra".
+    const auto shownStyles = [&] {
+        std::vector<std::pair<int, int>> styles;
+        for (long line = first; line < first + shown; ++line) styles.emplace_back(styleAt(line, 0), styleAt(line, 8));
+        return styles;
+    };
+    const auto all = [&](int printLn, int zebra) {
+        return std::vector<std::pair<int, int>>(static_cast<size_t>(shown), {printLn, zebra});
+    };
+    ASSERT_EQ(shownStyles(), all(KeywordStyle, IdentifierStyle));
+
+    const std::string file = dir.File("zebra.keys");
+    WriteBytes(file, "zebra\r\n");
+    dialogs.fileAnswers = {file};
+    window->acLoadKeywords->trigger();
+    EXPECT_EQ(shownStyles(), all(IdentifierStyle, KeywordStyle)) << "after loading keywords";
+
+    window->acRestoreDefaultKeyWords->trigger();
+    EXPECT_EQ(shownStyles(), all(KeywordStyle, IdentifierStyle)) << "after restoring the defaults";
+}
+
 TEST_F(KeywordCommands, CancelledOrUnreadableFileChangesNothing)
 {
     Start();
