@@ -1,6 +1,7 @@
 #include "about/ui/AboutFU.h"
 
 #include "app/ui/Application.h"
+#include "app/ui/Images.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -46,6 +47,7 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutF"));
     setWindowTitle(QStringLiteral("About Quillrun"));
+    setWindowIcon(ProgramIcon());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFont(DialogFont());

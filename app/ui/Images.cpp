@@ -59,3 +59,9 @@ QIcon WithDisabledPicture(const QIcon& active, const QIcon& inactive)
     icon.addPixmap(inactive.pixmap(16, 16), QIcon::Disabled);
     return icon;
 }
+
+QIcon ProgramIcon()
+{
+    InitImageResources();
+    return QIcon(QStringLiteral(":/images/quillrun.svg"));
+}

@@ -8,3 +8,5 @@ std::vector<QIcon> LoadActiveImages();
 std::vector<QIcon> MakeInactiveImages(const std::vector<QIcon>& active);
 // The picture for a button: the normal one, and the greyed one while disabled.
 QIcon WithDisabledPicture(const QIcon& active, const QIcon& inactive);
+// The program's own picture, for the window frame and the About box.
+QIcon ProgramIcon();

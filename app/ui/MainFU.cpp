@@ -3,6 +3,7 @@
 
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
+#include "app/ui/Images.h"
 #include "app/FormStorage.h"
 #include "app/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
@@ -21,6 +22,7 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
 {
     setObjectName(QStringLiteral("fmQuillrunMain"));
     setWindowTitle(QStringLiteral("WebL Editor - (unnamed)"));
+    setWindowIcon(ProgramIcon());
     setGeometry(225, 140, 712, 498);
     BuildLayout();
     BuildActions();

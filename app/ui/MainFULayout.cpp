@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLineEdit* FixedEdit(QWidget* parent, int width)
@@ -28,6 +30,38 @@ QLineEdit* FixedEdit(QWidget* parent, int width)
     edit->setFixedWidth(width);
     return edit;
 }
+
+// An edit of the design's width where the page has room; narrower, down to the width an
+// edit usually has, where a larger font leaves less.
+class TDesignWidthEdit final : public QLineEdit {
+public:
+    TDesignWidthEdit(QWidget* parent, int width) : QLineEdit(parent), FWidth(width)
+    {
+        setMinimumWidth(std::min(width, QLineEdit::sizeHint().width()));
+        setMaximumWidth(width);
+    }
+    QSize sizeHint() const override { return {FWidth, QLineEdit::sizeHint().height()}; }
+
+private:
+    int FWidth;
+};
+
+// A group as high as the design says, or as its controls need with a larger font.
+class TDesignHeightGroup final : public QGroupBox {
+public:
+    TDesignHeightGroup(const QString& caption, QWidget* parent, int height) : QGroupBox(caption, parent), FHeight(height)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize hint = QGroupBox::sizeHint();
+        return {hint.width(), std::max(FHeight, hint.height())};
+    }
+
+private:
+    int FHeight;
+};
 
 } // namespace
 
@@ -64,6 +98,8 @@ void TfmQuillrunMain::BuildCodePage()
     CoolBar2->setObjectName(QStringLiteral("CoolBar2"));
     tsCode = CoolBar2;
     tsCode->setObjectName(QStringLiteral("tsCode"));
+    // The bands have no popup: Qt's own one would let a right click hide a band for good.
+    CoolBar2->setContextMenuPolicy(Qt::PreventContextMenu);
 
     ToolBar2 = new QToolBar(QStringLiteral("ToolBar2"), CoolBar2);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
@@ -104,8 +140,7 @@ void TfmQuillrunMain::BuildConfigurationPage()
     page->setSpacing(4);
 
     const auto group = [&](const QString& caption, int height) {
-        auto* box = new QGroupBox(caption, tsParams);
-        box->setFixedHeight(height);
+        auto* box = new TDesignHeightGroup(caption, tsParams, height);
         page->addWidget(box);
         return box;
     };
@@ -180,11 +215,11 @@ void TfmQuillrunMain::BuildConfigurationPage()
         cbHTTPProxy = new QCheckBox(QStringLiteral("HTTP Proxy"), gbProxy);
         edHTTPHost = FixedEdit(gbProxy, 185);
         edHTTPPort = FixedEdit(gbProxy, 121);
-        edHTTPNonProxyHosts = FixedEdit(gbProxy, 537);
+        edHTTPNonProxyHosts = new TDesignWidthEdit(gbProxy, 537);
         cbFTPProxy = new QCheckBox(QStringLiteral("FTP Proxy"), gbProxy);
         edFTPHost = FixedEdit(gbProxy, 185);
         edFTPPort = FixedEdit(gbProxy, 121);
-        edFTPNonProxyHosts = FixedEdit(gbProxy, 537);
+        edFTPNonProxyHosts = new TDesignWidthEdit(gbProxy, 537);
         int row = 0;
         for (auto [check, host, port, bypass] : {std::tuple{cbHTTPProxy, edHTTPHost, edHTTPPort, edHTTPNonProxyHosts},
                                                  std::tuple{cbFTPProxy, edFTPHost, edFTPPort, edFTPNonProxyHosts}}) {

@@ -3,23 +3,34 @@
 #include "support/MainWindowFixture.h"
 
 #include "app/ui/BrowseEdit.h"
+#include "app/ui/Images.h"
 #include "exec/ui/RunLog.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 namespace {
 
 class MainWindowLayout : public MainWindowFixture {};
+
+// From a proxy bypass edit's left edge to the right of its group's contents.
+int BypassRoom(const QWidget& edit)
+{
+    const QWidget& group = *edit.parentWidget();
+    return group.contentsRect().right() - group.layout()->contentsMargins().right() - edit.x() + 1;
+}
 
 TEST_F(MainWindowLayout, ActionsInListOrderWithTheirSettings)
 {
@@ -122,9 +133,12 @@ TEST_F(MainWindowLayout, PagesStatusBarAndConfiguration)
         {window->gbJava, {"JAVA Configuration", 89}}, {window->gbWebl, {"WebL parameters", 96}},
         {window->gbEditor, {"Editor options", 72}}, {window->gbProxy, {"Proxy Settings", 120}},
     };
+    window->Pages->setCurrentWidget(window->tsParams); // a hidden page is not laid out
+    QApplication::processEvents();
     for (const auto& [box, expected] : groups) {
         EXPECT_EQ(box->title(), QLatin1String(expected.first));
-        EXPECT_EQ(box->height(), expected.second);
+        // The design's height, or more where the font needs it.
+        EXPECT_EQ(box->height(), std::max(expected.second, box->sizeHint().height()));
     }
     EXPECT_EQ(window->edWeblPath->Text(), "/opt/webl/");
     EXPECT_EQ(window->edJRE->Text(), "java -cp");
@@ -134,10 +148,11 @@ TEST_F(MainWindowLayout, PagesStatusBarAndConfiguration)
     EXPECT_TRUE(window->edLogFileName->isEnabled());
     EXPECT_EQ(window->edHTTPHost->width(), 185);
     EXPECT_EQ(window->edHTTPPort->width(), 121);
-    EXPECT_EQ(window->edHTTPNonProxyHosts->width(), 537);
+    // The design's width where the page has room, else what is left of it.
+    EXPECT_EQ(window->edHTTPNonProxyHosts->width(), std::min(537, BypassRoom(*window->edHTTPNonProxyHosts)));
     EXPECT_EQ(window->edFTPHost->width(), 185);
     EXPECT_EQ(window->edFTPPort->width(), 121);
-    EXPECT_EQ(window->edFTPNonProxyHosts->width(), 537);
+    EXPECT_EQ(window->edFTPNonProxyHosts->width(), std::min(537, BypassRoom(*window->edFTPNonProxyHosts)));
 }
 
 TEST_F(MainWindowLayout, ToolsItemOfTheBandPopupTogglesTheMainToolBar)
@@ -151,6 +166,117 @@ TEST_F(MainWindowLayout, ToolsItemOfTheBandPopupTogglesTheMainToolBar)
     EXPECT_FALSE(window->Tools2->isChecked());
     window->Tools2->trigger();
     EXPECT_FALSE(window->ToolBar1->isHidden());
+}
+
+// A real right click on each band: only the top band has a popup (the tool bar popup), the
+// Code page's bands have none, and every band stays shown.
+TEST_F(MainWindowLayout, RightClickOnBandsOpensOnlyTheToolBarPopup)
+{
+    window->Pages->setCurrentWidget(window->tsCode);
+    QApplication::processEvents();
+    QLabel* parametersLabel = window->Panel1->findChild<QLabel*>();
+    ASSERT_NE(parametersLabel, nullptr);
+    struct TCase {
+        const char* name;
+        QWidget* target;
+        QPoint pos;
+        QMenu* expected; // the popup that opens, or none
+    };
+    const TCase cases[] = {
+        {"top_band", window->ToolBar1, QPoint(window->ToolBar1->width() - 3, window->ToolBar1->height() / 2),
+         window->PopupMenu1},
+        {"clipboard_band_handle", window->ToolBar2, QPoint(3, window->ToolBar2->height() / 2), nullptr},
+        {"help_band_handle", window->ToolBar3, QPoint(3, window->ToolBar3->height() / 2), nullptr},
+        {"parameters_label", parametersLabel, parametersLabel->rect().center(), nullptr},
+        {"parameters_band_handle", window->Panel1, QPoint(3, window->Panel1->height() / 2), nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* opened = nullptr;
+        // A popup runs its own event loop: note which one it is and close it from there.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                opened = popup;
+                popup->close();
+            }
+        });
+        closer.start(20);
+        // Through the window, as the window system delivers it, so that Qt makes the
+        // context menu event and hands it up the parents as it does for a user's click.
+        QWindow* handle = window->windowHandle();
+        QTest::mouseClick(handle, Qt::RightButton, {}, handle->mapFromGlobal(c.target->mapToGlobal(c.pos)));
+        QTest::qWait(100);
+        closer.stop();
+        EXPECT_EQ(opened, c.expected);
+        for (QToolBar* bar : {window->ToolBar1, window->ToolBar2, window->ToolBar3, window->Panel1})
+            EXPECT_FALSE(bar->isHidden()) << bar->objectName().toStdString();
+    }
+}
+
+// The window and the About box carry the program's picture, drawn (not an empty icon).
+TEST_F(MainWindowLayout, WindowAndAboutBoxShowTheProgramIcon)
+{
+    const QImage expected = ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(expected.isNull());
+    int drawn = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) drawn += qAlpha(expected.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 32 * 32 / 4);
+    for (QWidget* widget : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(aboutBox.get())}) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_EQ(widget->windowIcon().pixmap(32, 32).toImage(), expected);
+    }
+}
+
+class ConfigurationPageFonts : public MainWindowFixture {
+protected:
+    void SetUp() override {} // each case starts the window with its font
+    void TearDown() override
+    {
+        Stop();
+        QApplication::setFont(initialFont);
+    }
+    const QFont initialFont = QApplication::font();
+};
+
+// With each common desktop font size the window opens 712 pixels wide and every control of
+// the Configuration page gets at least the height and width it asks for, inside its group.
+TEST_F(ConfigurationPageFonts, NothingIsClippedAtCommonFontSizes)
+{
+    for (const int points : {9, 10, 11}) {
+        SCOPED_TRACE(std::to_string(points) + " pt");
+        QFont font = initialFont;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        Start();
+        EXPECT_EQ(window->width(), 712);
+        window->Pages->setCurrentWidget(window->tsParams);
+        QApplication::processEvents();
+        for (QGroupBox* box : {window->gbJava, window->gbWebl, window->gbEditor, window->gbProxy}) {
+            const QRect inside = box->contentsRect();
+            const QList<QWidget*> controls = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            ASSERT_FALSE(controls.isEmpty());
+            for (const QWidget* control : controls) {
+                if (control->isHidden()) continue;
+                const std::string name = box->title().toStdString() + "/" + control->metaObject()->className() + " "
+                                         + control->objectName().toStdString();
+                const QSize wanted = control->minimumSizeHint().expandedTo(control->minimumSize());
+                EXPECT_GE(control->height(), control->sizeHint().height()) << name;
+                EXPECT_GE(control->width(), wanted.width()) << name;
+                EXPECT_TRUE(inside.contains(control->geometry())) << name;
+            }
+        }
+        // Check boxes and labels show their whole caption.
+        for (QWidget* control : window->tsParams->findChildren<QWidget*>()) {
+            if (qobject_cast<QCheckBox*>(control) || qobject_cast<QLabel*>(control)) {
+                EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
+            }
+        }
+        // The page's groups all fit in the page, one below the other.
+        EXPECT_LE(window->gbProxy->geometry().bottom(), window->tsParams->rect().bottom());
+        Stop();
+    }
 }
 
 TEST_F(MainWindowLayout, DisabledActionsIgnoreTheirShortcuts)

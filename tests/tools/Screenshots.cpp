@@ -82,6 +82,14 @@ std::map<std::string, TShot>& Shots()
              c.window.Pages->setCurrentWidget(c.window.tsParams);
              return &c.window;
          }},
+        {"configuration-page-11pt", [](TShotContext& c) -> QWidget* {
+             // A larger desktop font: the groups grow with it (the font is reset after the shot).
+             QFont font = QApplication::font();
+             font.setPointSize(11);
+             QApplication::setFont(font);
+             c.window.Pages->setCurrentWidget(c.window.tsParams);
+             return &c.window;
+         }},
         {"quick-search", [](TShotContext& c) -> QWidget* {
              // Ctrl+F over the Code page, a string typed, an earlier find still selected.
              auto* popup = new TfmQuickSearch;
@@ -179,6 +187,7 @@ int main(int argc, char** argv)
     window.FormActivate();
 
     TShotContext context{window, dir, {&store, &dialogs, {}}};
+    const QFont defaultFont = QApplication::font();
     for (const std::string& name : wanted) {
         const auto shot = Shots().find(name);
         if (shot == Shots().end()) {
@@ -188,6 +197,7 @@ int main(int argc, char** argv)
         QWidget* shown = shot->second(context);
         Save(shown, out + "/" + name + ".png");
         if (shown != &window) shown->close();
+        QApplication::setFont(defaultFont);
     }
     return 0;
 }
