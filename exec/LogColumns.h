@@ -1,7 +1,7 @@
 #pragma once
 // The run log's fixed grid: where each byte of a line is drawn. A valid UTF-8 character
-// takes one cell, any other byte one cell of its own, and a tab moves on to the next
-// multiple of kTabCells. A line may be megabytes long; its cells are found from checkpoints
+// takes one cell (two for a wide one), any other byte one cell of its own, and a tab moves
+// on to the next multiple of kTabCells. A line may be megabytes long; its cells are found from checkpoints
 // instead of a scan from the line's start, and a line that grows is scanned only where new.
 #include <cstddef>
 #include <string_view>
@@ -16,10 +16,20 @@ inline constexpr std::size_t kTabCells = 8;
 // (a single-byte code page), always 1.
 std::size_t CharBytes(std::string_view text, bool utf8 = true);
 
+// Whether a code point is drawn two cells wide: the wide and full-width characters of East
+// Asian scripts and the emoji that terminals show wide.
+bool IsWideCodePoint(char32_t code);
+
 // The cell after a character of the given bytes that starts at cell.
 inline std::size_t CellAfter(std::string_view character, std::size_t cell)
 {
-    return character.size() == 1 && character[0] == '\t' ? (cell / kTabCells + 1) * kTabCells : cell + 1;
+    if (character.size() == 1) return character[0] == '\t' ? (cell / kTabCells + 1) * kTabCells : cell + 1;
+    if (character.size() < 3) return cell + 1; // nothing below U+0800 is wide
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
+    const char32_t code = character.size() == 3
+        ? ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F)
+        : ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    return cell + (IsWideCodePoint(code) ? 2 : 1);
 }
 
 // A line's bytes: one piece of memory, or a stretch of the log's text, which may lie in

@@ -46,6 +46,45 @@ TEST(LogColumns, CellsOfShortLines)
     EXPECT_EQ(LineCells("\xC3\xA9t\xC3\xA9", false), 5u);
 }
 
+// Wide characters (CJK, Hangul, full-width forms, emoji) take two cells, so that the next
+// character is drawn beside them, not over them.
+TEST(LogColumns, WideCharactersTakeTwoCells)
+{
+    const struct {
+        const char* name;
+        std::string line;
+        size_t cells;
+    } cases[] = {
+        {"CJK ideograph", "a\xE7\x95\x8C" "b", 4},                 // a 界 b
+        {"Hangul syllable", "\xED\x95\x9C", 2},                    // 한
+        {"full-width letter", "\xEF\xBC\xA1", 2},                  // Ａ
+        {"emoji", "\xF0\x9F\x98\x80!", 3},                         // 😀!
+        {"supplementary ideograph", "\xF0\xA0\x80\x80", 2},        // U+20000
+        {"narrow symbol", "\xE2\x82\xAC", 1},                      // €
+        {"half-width katakana", "\xEF\xBD\xB1", 1},                // ｱ
+        {"last of a range", "\xEF\xBF\xA6", 2},                    // U+FFE6
+        {"first after a range", "\xEF\xBF\xA7", 1},                // U+FFE7
+        {"Hangul jamo start", "\xE1\x84\x80", 2},                  // U+1100
+        {"tab after a wide character", "\xE7\x95\x8C\tx", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LineCells(c.line), c.cells);
+        if (c.line.find('\t') == std::string::npos) {
+            EXPECT_EQ(LineCells(c.line, false), c.line.size()) << "single-byte code pages have no wide characters";
+        }
+    }
+    // Places on the grid: the character after a wide one starts two cells on, and both cells
+    // of the wide one belong to it.
+    const TLineBytes line(std::string_view("a\xE7\x95\x8C" "b"));
+    TLineCells cells;
+    cells.Extend(line);
+    EXPECT_EQ(cells.CellOf(line, 1), 1u);
+    EXPECT_EQ(cells.CellOf(line, 4), 3u);
+    EXPECT_EQ(cells.AtCell(line, 2).byte, 1u);
+    EXPECT_EQ(cells.AtCell(line, 3).byte, 4u);
+}
+
 // A long line of mixed characters, fed in pieces of several sizes (cutting characters in
 // two): the checkpoints must give the same places as a scan from the start.
 TEST(LogColumns, GrowingLongLinesAgreeWithAScanFromTheStart)
