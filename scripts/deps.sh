@@ -15,8 +15,9 @@ quillrun_install() {
 
 QUILLRUN_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
   libqscintilla2-qt6-dev libgl-dev fonts-dejavu-core)
+# xdotool and setxkbmap press keys on the tests' own Xvfb in chosen keyboard layouts.
 QUILLRUN_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless
-  xvfb xauth)
+  xvfb xauth xdotool x11-xkb-utils)
 # The Windows build of the core and its tests: MinGW-w64 cross compilers (with POSIX
 # threads) and Wine to run the 64-bit tests. GoogleTest is built from the googletest sources.
 QUILLRUN_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest)

@@ -1,5 +1,6 @@
 #include "app/ui/mwCustomEdit.h"
 
+#include "app/KeyRouting.h"
 #include "util/TextFile.h"
 #include "util/FileSystem.h"
 
@@ -399,6 +400,9 @@ const TKeyBinding* TmwCustomEdit::BindingFor(const QKeyEvent* e) const
 {
     int key = e->key();
     if (key == Qt::Key_Enter) key = Qt::Key_Return;
+    // A key of the digit row counts as its digit: X11 reports Shift+Ctrl+3 as Ctrl+Shift+#
+    // (on US keyboards) and French keyboards type no digit there without Shift.
+    if (const int digit = DigitRowDigit(e->nativeScanCode()); digit >= 0) key = Qt::Key_0 + digit;
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     for (const TKeyBinding& binding : EditorKeyBindings())
         if (binding.key == key && binding.modifiers == mods) return &binding;
@@ -425,14 +429,24 @@ void TmwCustomEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    if (const TKeyBinding* binding = BindingFor(e)) {
+    const TKeyBinding* binding = BindingFor(e);
+    const QString text = e->text();
+    TKeyPress press;
+    press.bound = binding != nullptr;
+    press.ctrl = e->modifiers() & Qt::ControlModifier;
+    press.alt = e->modifiers() & Qt::AltModifier;
+    press.keypad = e->modifiers() & Qt::KeypadModifier;
+    press.printableText = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    switch (RouteKey(press)) {
+    case TKeyRoute::Command:
         ExecuteCommand(binding->command);
         e->accept();
         return;
-    }
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier) && !(e->modifiers() & Qt::KeypadModifier)) {
+    case TKeyRoute::Drop:
         e->ignore(); // unbound command keys insert nothing
         return;
+    case TKeyRoute::Editor:
+        break;
     }
     QsciScintilla::keyPressEvent(e);
 }

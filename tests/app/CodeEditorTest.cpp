@@ -129,6 +129,34 @@ TEST_F(CodeEditor, BindingsDoTheirJob)
     EXPECT_EQ(edit->Text(), "\nga");
 }
 
+TEST_F(CodeEditor, LayoutCharactersTypeWhateverModifiersCarryThem)
+{
+    const Qt::KeyboardModifiers CtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        std::string typed;
+    } rows[] = {
+        {"Windows AltGr+Q (German)", Qt::Key_Q, CtrlAlt, QStringLiteral("@"), "@"},
+        {"Windows AltGr+8 (German)", Qt::Key_8, CtrlAlt, QStringLiteral("["), "["},
+        {"Windows AltGr+0 (French)", Qt::Key_0, CtrlAlt, QStringLiteral("@"), "@"},
+        {"Linux AltGr+Q (German)", Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@"), "@"},
+        {"Ctrl+Alt+Q without a character", Qt::Key_Q, CtrlAlt, QString(QChar(0x11)), ""},
+        {"Ctrl+Alt+Q without text", Qt::Key_Q, CtrlAlt, QString(), ""},
+        {"unbound Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q"), ""},
+        {"unbound Alt+Q", Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"), ""},
+    };
+    for (const auto& row : rows) {
+        Load("");
+        edit->commands.clear();
+        QTest::sendKeyEvent(QTest::Click, edit, row.key, row.text, row.modifiers);
+        EXPECT_EQ(edit->Text(), row.typed) << row.name;
+        EXPECT_TRUE(edit->commands.empty()) << row.name;
+    }
+}
+
 TEST_F(CodeEditor, ChangeEventFiresForUserEditsOnly)
 {
     Load("abc\r\n");
