@@ -433,12 +433,12 @@ TEST_F(Settings, EleventhRecentFilePushesTheOldestOutOfTheListAndTheStore)
     EXPECT_EQ(captions[9], QString::fromStdString("&A\t" + scripts[1]));
 }
 
-// Positions above 9 are not read, empty values are skipped, and two paths that differ
-// only in letter case are one entry.
+// Positions above 9 are not read, empty values are skipped, and a path listed twice is one
+// entry (names that differ in letter case are two files here; the list's tests cover that).
 TEST_F(Settings, StoredRecentFilesAreCleanedUpOnTheWayIn)
 {
     WriteSettings("[TfmQuillrunMain.MRUManager1]\n"
-                  "Item_0=/scripts/Report.webl\nItem_1=\nItem_2=/scripts/REPORT.webl\nItem_3=/scripts/other.webl\n"
+                  "Item_0=/scripts/Report.webl\nItem_1=\nItem_2=/scripts/Report.webl\nItem_3=/scripts/other.webl\n"
                   "Item_10=/scripts/eleventh.webl\n");
     Start();
     EXPECT_EQ(window->Recent().Items(), (std::vector<std::string>{"/scripts/Report.webl", "/scripts/other.webl"}));
