@@ -1,14 +1,108 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks in a Release build and prints their figures.
+# Installs what is missing, builds the program and the benchmarks (no test binary) in a
+# Release build, runs every benchmark binary, then measures start-up and opening a large
+# script side by side with Debian's SciTE and a bare Qt window holding one QScintilla editor,
+# and prints each figure with its ratio and target.
+#
+# SciTE and openbox are installed here only as references for the measurements; the program
+# does not need them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/deps.sh"
-quillrun_install "${QUILLRUN_BUILD_PACKAGES[@]}" "${QUILLRUN_TEST_PACKAGES[@]}"
-build="$root/build/bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_BENCH=ON
-cmake --build "$build"
-export QT_QPA_PLATFORM=offscreen
-for b in $(find "$build/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
-  echo "== $(basename "$b")"
-  "$b"
+bench_packages=(xvfb xauth openbox scite libx11-dev libxdamage-dev)
+quillrun_install "${QUILLRUN_BUILD_PACKAGES[@]}" "${QUILLRUN_TEST_PACKAGES[@]}" "${bench_packages[@]}"
+# scripts/bench.sh [startup]: with "startup", only the side-by-side part runs.
+only="${1:-}"
+build="${QUILLRUN_BENCH_BUILD:-$root/build/bench}"
+runs="${QUILLRUN_BENCH_RUNS:-5}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_BENCH=ON -DQUILLRUN_SANITIZE=OFF
+cmake --build "$build" --target benchmarks
+
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Every program measured here keeps its settings in the temporary folder, never the user's.
+mkdir -p "$work/home"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+# --- The benchmark binaries: highlighter, search, settings, opening, and the run log
+# (bench/exec: the runner and the run window flooded with output). A new bench_* binary
+# under bench/ runs here without changes to this script.
+if [ "$only" != startup ]; then
+  for b in $(find "$build/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
+    echo "== $(basename "$b")"
+    QT_QPA_PLATFORM=offscreen "$b"
+  done
+fi
+
+# --- Start-up and opening, side by side, on a virtual display with a window manager.
+# Each program is timed the same way: window_probe starts it and reports when its window
+# shows its first complete picture (no drawing for a quiet period after it), and its
+# resident memory then.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+
+# A script of 100,000 lines, 5.5 MB.
+big="$work/big.webl"
+awk 'BEGIN { for (i = 0; i < 100000; i++) printf "var line%d = PrintLn(\"text of the script\"); // note\r\n", i }' > "$big"
+probe="$build/bench/startup/window_probe"
+quillrun="$build/app/quillrun"
+bare="$build/bench/startup/bare_qsci_window"
+# SciTE colours the script with its C++ lexer, as Quillrun colours it with its own.
+scite_big=(scite '-lexer.*.webl=cpp' '-keywords.*.webl=var if then else end every in do fun return' "$big")
+
+declare -A settled rss
+measure() { # name, command...
+  local name="$1"; shift
+  local out
+  out="$("$probe" -- "$@" 2>/dev/null)" || { echo "window_probe failed for $name" >&2; exit 1; }
+  settled[$name]+="$(awk '{ print $4 }' <<<"$out") "
+  rss[$name]+="$(awk '{ print $6 }' <<<"$out") "
+}
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+echo "== start-up and open: $runs interleaved runs, medians"
+measure warmup "$quillrun" "$big"; measure warmup "${scite_big[@]}"; measure warmup "$bare"
+for _ in $(seq "$runs"); do
+  measure quillrun "$quillrun"
+  measure scite scite
+  measure bare "$bare"
+  measure quillrun_big "$quillrun" "$big"
+  measure scite_big "${scite_big[@]}"
 done
+
+declare -A t m
+for name in quillrun scite bare quillrun_big scite_big; do
+  t[$name]="$(median <<<"${settled[$name]}")"
+  m[$name]="$(median <<<"${rss[$name]}")"
+done
+row() { # measure, Quillrun, reference, ratio, target
+  printf '%-48s %-10s %-30s %-7s %s\n' "$@"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+sec() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
+mb() { awk -v a="$1" 'BEGIN { printf "%.1f MB", a / 1024 }'; }
+open_q="$(awk -v a="${t[quillrun_big]}" -v b="${t[quillrun]}" 'BEGIN { print a - b }')"
+open_s="$(awk -v a="${t[scite_big]}" -v b="${t[scite]}" 'BEGIN { print a - b }')"
+row "measure" "Quillrun" "reference" "ratio" "target"
+row "start-up to a visible window" "$(sec "${t[quillrun]}")" "bare Qt window $(sec "${t[bare]}")" \
+  "$(ratio "${t[quillrun]}" "${t[bare]}")" "<= 1.05"
+row "" "" "SciTE $(sec "${t[scite]}")" "$(ratio "${t[quillrun]}" "${t[scite]}")" ""
+row "start-up with the 100,000-line script" "$(sec "${t[quillrun_big]}")" "SciTE $(sec "${t[scite_big]}")" \
+  "$(ratio "${t[quillrun_big]}" "${t[scite_big]}")" "<= 1.00"
+row "cost of that open (with file minus without)" "+$(sec "$open_q")" "SciTE +$(sec "$open_s")" \
+  "$(ratio "$open_q" "$open_s")" ""
+row "resident memory with that file open" "$(mb "${m[quillrun_big]}")" "SciTE $(mb "${m[scite_big]}")" \
+  "$(ratio "${m[quillrun_big]}" "${m[scite_big]}")" "<= 1.20"
+row "resident memory, empty window" "$(mb "${m[quillrun]}")" "bare Qt window $(mb "${m[bare]}")" \
+  "$(ratio "${m[quillrun]}" "${m[bare]}")" ""

@@ -1,0 +1,163 @@
+// Starts a program on the current X display and reports, in seconds from the start:
+//   shown    - its managed top-level window is first drawn into,
+//   settled  - the last drawing before the picture stays unchanged for a quiet period
+//              (the first complete picture, e.g. a large file loaded and coloured),
+// and its resident memory (VmRSS from /proc/<pid>/status) once settled. Then the program
+// is ended. Drawing is observed with the DAMAGE extension, so the probe does not poll.
+//
+//   window_probe [--quiet MS] [--timeout MS] [--verbose] -- program [arguments...]
+//
+// Prints one line: "shown <s> settled <s> rss_kb <n>". Exit status 0 on success.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+long PidOf(Display* display, Window window)
+{
+    static const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data && format == 32 && count == 1)
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
+long ResidentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int quietMs = 400, timeoutMs = 30000;
+    bool verbose = false;
+    int first = 1;
+    for (; first < argc; ++first) {
+        const std::string arg = argv[first];
+        if (arg == "--quiet" && first + 1 < argc) quietMs = std::atoi(argv[++first]);
+        else if (arg == "--timeout" && first + 1 < argc) timeoutMs = std::atoi(argv[++first]);
+        else if (arg == "--verbose") verbose = true;
+        else if (arg == "--") { ++first; break; }
+        else break;
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: window_probe [--quiet MS] [--timeout MS] [--verbose] -- program [args...]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "window_probe: cannot open the display\n");
+        return 2;
+    }
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "window_probe: the X server has no DAMAGE extension\n");
+        return 2;
+    }
+    XSetErrorHandler(IgnoreXError); // windows may vanish while being looked at
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[first], argv + first);
+        std::perror("window_probe: exec");
+        _exit(127);
+    }
+
+    Window tracked = None;
+    Damage damage = None;
+    Clock::time_point shown {}, settled {};
+    bool drawn = false;
+    // A managed top-level of the child: reparented into a frame by the window manager, or
+    // mapped on the root when there is none.
+    auto consider = [&](Window window) {
+        if (tracked != None || PidOf(display, window) != pid) return;
+        tracked = window;
+        damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+        if (verbose) std::fprintf(stderr, "%7.3f window 0x%lx\n", Seconds(start, Clock::now()), window);
+    };
+
+    int status = 0;
+    bool exited = false;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ReparentNotify && event.xreparent.parent != root) consider(event.xreparent.window);
+            else if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect)
+                consider(event.xmap.window);
+            else if (event.type == damageEvent + XDamageNotify) {
+                const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                if (d.drawable != tracked) continue;
+                const Clock::time_point now = Clock::now();
+                if (!drawn) shown = now;
+                drawn = true;
+                settled = now;
+                if (verbose)
+                    std::fprintf(stderr, "%7.3f damage %dx%d+%d+%d\n", Seconds(start, now), d.area.width,
+                                 d.area.height, d.area.x, d.area.y);
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        if (drawn && now - settled >= std::chrono::milliseconds(quietMs)) break;
+        if (now - start >= std::chrono::milliseconds(timeoutMs)) break;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        pollfd fd {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 10);
+    }
+
+    const long rss = exited ? -1 : ResidentKb(pid);
+    if (damage != None) XDamageDestroy(display, damage);
+    XCloseDisplay(display);
+    if (!exited) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
+    if (!drawn) {
+        std::fprintf(stderr, "window_probe: %s showed no window%s\n", argv[first],
+                     exited ? " (it ended)" : " before the timeout");
+        return 1;
+    }
+    std::printf("shown %.4f settled %.4f rss_kb %ld\n", Seconds(start, shown), Seconds(start, settled), rss);
+    return 0;
+}
