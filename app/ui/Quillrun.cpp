@@ -1,9 +1,11 @@
-// Program entry: the application, its title, then the main window, the quick search
-// window and the About box, and the message loop.
+// Program entry: the command line (help and version answer without a window), the
+// application, its title, then the main window, the quick search window and the About
+// box, and the message loop.
 #include "about/ui/AboutFU.h"
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/MainFU.h"
+#include "app/ui/ProgramArguments.h"
 #include "app/RegistryStore.h"
 #include "search/ui/fmQuickSearchU.h"
 #include "util/FileSystem.h"
@@ -12,8 +14,16 @@
 
 int main(int argc, char** argv)
 {
+    TProgramArguments parsed = ParseProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.action != TStartAction::OpenWindow) return PrintProgramAnswer(parsed);
     IgnoreFileSizeSignal();
-    QApplication application(argc, argv);
+    // Qt sees only the program name: the arguments are read above, and Qt must not take
+    // a file named like one of its own options.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    // The installed desktop entry's id: the desktop shows its name and icon for the window.
+    QApplication::setDesktopFileName(QStringLiteral("org.quillrun.Quillrun"));
     SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
 
     const std::unique_ptr<RegistryStore> store = CreateUserRegistryStore();
@@ -21,7 +31,7 @@ int main(int argc, char** argv)
     TMainServices services;
     services.store = store.get();
     services.dialogs = &dialogs;
-    for (int i = 1; i < argc; ++i) services.arguments.emplace_back(argv[i]);
+    services.arguments = std::move(parsed.files);
 
     TfmQuillrunMain fmQuillrunMain(std::move(services));
     TfmQuickSearch fmQuickSearch;
