@@ -190,3 +190,28 @@ std::optional<TSearchMatch> FindTextInLines(const TLineSource& lines, std::strin
     }
     return std::nullopt;
 }
+
+std::optional<TSearchMatch> FindTextBackInLines(const TLineSource& lines, std::string_view text,
+                                                int startColumn, int startLine)
+{
+    if (text.empty() || startLine < 0) return std::nullopt;
+    const int count = lines.LineCount();
+    const std::string pattern = UpperCaseAscii(text);
+    const bool limited = startLine <= count - 1;
+    for (int i = limited ? startLine : count - 1; i >= 0; --i) {
+        const std::string_view line = lines.Line(i);
+        // The last occurrence: each search goes on one byte after the previous start, so
+        // overlapping occurrences are seen too.
+        size_t last = 0;
+        for (size_t from = 0, p; from < line.size() && (p = FindUpperCased(line.substr(from), pattern)) != 0;) {
+            last = from + p;
+            from = last;
+        }
+        if (last == 0) continue;
+        // On the start line only the last occurrence is looked at: reaching the start column
+        // or beyond, the whole line counts as holding none.
+        if (limited && i == startLine && static_cast<long long>(last + text.size()) > startColumn) continue;
+        return TSearchMatch {i, static_cast<int>(last), static_cast<int>(text.size())};
+    }
+    return std::nullopt;
+}

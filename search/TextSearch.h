@@ -43,6 +43,15 @@ struct TSearchMatch {
 std::optional<TSearchMatch> FindTextInLines(const TLineSource& lines, std::string_view text,
                                             int startColumn, int startLine);
 
+// The same search mirrored, towards the top: the last occurrence of text at or before line
+// startLine (0-based). Only the last occurrence in a line counts; on the start line it counts
+// only when it ends left of startColumn (1-based: its last byte lies before that column),
+// otherwise the start line holds no match. A start line past the last line starts at the last
+// line with no limit; one before the first line finds nothing. No wrap-around; an empty text
+// never matches.
+std::optional<TSearchMatch> FindTextBackInLines(const TLineSource& lines, std::string_view text,
+                                                int startColumn, int startLine);
+
 // 1-based position of the first occurrence of upperPattern (already upper-cased by
 // UpperCaseAscii from util/StrUtils.h) in line compared after upper-casing, 0 when none or the pattern is empty.
 size_t FindUpperCased(std::string_view line, std::string_view upperPattern);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+void PrintTo(const TSearchMatch& m, std::ostream* out) { *out << "line " << m.line << " column " << m.column << " length " << m.length; }
+
 namespace {
 
 struct SearchCase {
@@ -90,6 +92,74 @@ TEST(FindUpperCased, AgreesWithUpperCasingBothSides)
         const size_t reference = UpperCaseAscii(line).find(UpperCaseAscii(text));
         const size_t expected = reference == std::string::npos ? 0 : reference + 1;
         ASSERT_EQ(FindUpperCased(line, UpperCaseAscii(text)), expected) << "line '" << line << "' text '" << text << "'";
+    }
+}
+
+// Find back: the last occurrence of a line counts, on the start line only when it ends left
+// of the start column; the scan goes towards the top.
+TEST(FindTextBackInLines, FindsTheExpectedOccurrence)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string text;
+        int startColumn;
+        int startLine;
+        std::optional<TSearchMatch> expected;
+    } cases[] = {
+        {"last occurrence of the start line", {"Foo foo x"}, "FOO", 10, 0, TSearchMatch {0, 5, 3}},
+        {"caret right behind the occurrence", {"Foo foo"}, "foo", 8, 0, TSearchMatch {0, 5, 3}},
+        {"last occurrence reaches the caret: line skipped", {"foo", "Foo foo"}, "foo", 7, 1, TSearchMatch {0, 1, 3}},
+        {"caret at the start of a match steps up a line", {"a foo", "x", "foo foo"}, "foo", 5, 2, TSearchMatch {0, 3, 3}},
+        {"earlier lines: their last occurrence", {"foo FOO fOo", "x"}, "foo", 1, 1, TSearchMatch {0, 9, 3}},
+        {"column limit only on the start line", {"foo", "foo"}, "foo", 1, 1, TSearchMatch {0, 1, 3}},
+        {"overlapping occurrences: the last start", {"aaaa"}, "aa", 99, 0, TSearchMatch {0, 3, 2}},
+        {"start line past the end: no limit", {"foo", "foo foo"}, "foo", 1, 7, TSearchMatch {1, 5, 3}},
+        {"start line before the first", {"foo"}, "foo", 99, -1, std::nullopt},
+        {"above the first occurrence", {"x", "foo"}, "foo", 99, 0, std::nullopt},
+        {"a-z folded, accents not", {"\xC9t\xE9", "caf\xE9"}, "\xC9", 99, 1, TSearchMatch {0, 1, 1}},
+        {"no match across a line break", {"fo", "o"}, "foo", 99, 1, std::nullopt},
+        {"empty text", {"foo"}, "", 99, 0, std::nullopt},
+        {"empty script", {}, "foo", 1, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TVectorLineSource lines(c.lines);
+        EXPECT_EQ(FindTextBackInLines(lines, c.text, c.startColumn, c.startLine), c.expected);
+    }
+}
+
+// Searching back is searching forward in the mirror image: lines in reverse order, each
+// line and the text reversed, the start column counted from the line's other end.
+TEST(FindTextBackInLines, IsTheMirrorOfTheForwardSearch)
+{
+    const std::string alphabet = "aAbB[{\xE9\xC9 ";
+    std::mt19937 random(777);
+    auto pick = [&](size_t length) {
+        std::string s;
+        for (size_t i = 0; i < length; ++i) s += alphabet[random() % alphabet.size()];
+        return s;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<std::string> lines(random() % 5);
+        for (std::string& line : lines) line = pick(random() % 40);
+        const std::string text = pick(1 + random() % 3);
+        const int count = static_cast<int>(lines.size());
+        const int startLine = static_cast<int>(random() % 7) - 1;
+        const int startColumn = static_cast<int>(random() % 44);
+        std::vector<std::string> mirror(lines.rbegin(), lines.rend());
+        for (std::string& line : mirror) line.assign(line.rbegin(), line.rend());
+        const std::string mirrorText(text.rbegin(), text.rend());
+        const int mirrorLine = count - 1 - startLine;
+        const int length = startLine >= 0 && startLine < count ? static_cast<int>(lines[static_cast<size_t>(startLine)].size()) : 0;
+        const auto forward = FindTextInLines(TVectorLineSource(mirror), mirrorText, length - startColumn + 2, mirrorLine);
+        std::optional<TSearchMatch> expected;
+        if (forward) {
+            const int n = static_cast<int>(mirror[static_cast<size_t>(forward->line)].size());
+            expected = TSearchMatch {count - 1 - forward->line, n - forward->column - forward->length + 2, forward->length};
+        }
+        ASSERT_EQ(FindTextBackInLines(TVectorLineSource(lines), text, startColumn, startLine), expected)
+            << "round " << round << " text '" << text << "' start " << startColumn << ":" << startLine;
     }
 }
 
