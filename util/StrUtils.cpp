@@ -57,6 +57,7 @@ std::string TrimBlanksAndControls(std::string_view text)
 
 std::string_view UpToNul(std::string_view text)
 {
+    if (text.empty()) return text; // an empty view may hold a null pointer, which memchr must not get
     const void* nul = std::memchr(text.data(), 0, text.size());
     return nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text;
 }

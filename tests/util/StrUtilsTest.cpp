@@ -267,6 +267,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpToNulTable, ::testing::Values(
     TextCase{"first_of_several", std::string_view("a\0b\0c", 5), "a"}),
     CaseName);
 
+// A default view has no storage at all (an editor cleared to nothing passes one).
+TEST(UpToNul, ViewWithoutStorage) { EXPECT_EQ(UpToNul(std::string_view()), ""); }
+
 TEST(BoolToText, CapitalisedWords)
 {
     EXPECT_EQ(BoolToText(true), "True");
