@@ -82,14 +82,32 @@ std::string_view TLineBytes::CharAt(std::size_t at, bool utf8) const
     return from.substr(0, CharBytes(from, utf8));
 }
 
+std::string_view TLineBytes::PieceAt(std::size_t at) const
+{
+    if (at >= FSize) return {};
+    return FText ? FText->Piece(FStart + at, FStart + FSize) : FBytes.substr(at);
+}
+
 void TLineCells::Extend(const TLineBytes& line)
 {
     // From the last checkpoint: what follows it may have changed meaning as bytes arrived.
     TPlace at = FMarks.back();
     while (at.byte < line.size()) {
-        const std::string_view character = line.CharAt(at.byte, FUtf8);
-        at.cell = CellAfter(character, at.cell);
-        at.byte += character.size();
+        // A run of single-byte characters other than a tab takes a cell each: a long line of
+        // output is mostly such runs. A run stops at the next checkpoint.
+        const std::string_view piece = line.PieceAt(at.byte);
+        const std::size_t toMark = FMarks.back().byte + kCheckpointBytes > at.byte ? FMarks.back().byte + kCheckpointBytes - at.byte : 0;
+        const std::size_t most = std::min(piece.size(), toMark);
+        std::size_t run = 0;
+        while (run < most && (static_cast<unsigned char>(piece[run]) < 0x80 || !FUtf8) && piece[run] != '\t') ++run;
+        if (run > 0) {
+            at.byte += run;
+            at.cell += run;
+        } else {
+            const std::string_view character = line.CharAt(at.byte, FUtf8);
+            at.cell = CellAfter(character, at.cell);
+            at.byte += character.size();
+        }
         // A character is final once four bytes follow its start.
         if (at.byte - FMarks.back().byte >= kCheckpointBytes && at.byte + 3 <= line.size()) FMarks.push_back(at);
     }

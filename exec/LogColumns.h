@@ -42,6 +42,8 @@ public:
     std::size_t size() const { return FSize; }
     // The character that starts at byte at (empty at or beyond the end).
     std::string_view CharAt(std::size_t at, bool utf8) const;
+    // The bytes from at on, up to the line's end or as far as they lie in one piece.
+    std::string_view PieceAt(std::size_t at) const;
 
 private:
     std::string_view FBytes;

@@ -5,43 +5,161 @@
 #include <algorithm>
 #include <cstring>
 
-TLogText::TLogText(std::size_t blockBytes) : FBlockBytes(std::max(blockBytes, kPeekBytes)) {}
+namespace {
+
+constexpr std::size_t kGuard = TLogText::kPeekBytes - 1;
+
+} // namespace
+
+TLogText::TLogText(std::size_t blockBytes, std::size_t memoryBlocks)
+    : FBlockBytes(std::clamp(blockBytes, kPeekBytes, std::size_t {UINT32_MAX})), FMemoryBlocks(std::max<std::size_t>(memoryBlocks, 1))
+{
+}
+
+void TLogText::Clear()
+{
+    FBlocks.clear();
+    FSize = FStartCount = FLastLineCells = FWidestCells = 0;
+    FLastByte = '\0';
+    FSpill.Close();
+    FSpilledBlocks = 0;
+    FSpillFailed = false;
+    FSpare.reset();
+    FSpareStarts = TStarts();
+    FCache = {};
+}
+
+void TLogText::IndexLines(std::string_view bytes)
+{
+    // Line starts go to the block of the break's last byte, as offsets from its start. The
+    // breaks are found with memchr, and a line's cells counted a stretch at a time.
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const auto find = [end](const char* from, char c) {
+        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    std::size_t cells = FLastLineCells;
+    const char* cr = find(begin, '\r');
+    const char* lf = find(begin, '\n');
+    for (const char* from = begin;;) {
+        if (cr < from) cr = find(from, '\r');
+        if (lf < from) lf = find(from, '\n');
+        const char* const at = std::min(cr, lf);
+        cells += static_cast<std::size_t>(at - from) + (kTabCells - 1) * static_cast<std::size_t>(std::count(from, at, '\t'));
+        FWidestCells = std::max(FWidestCells, cells);
+        if (at == end) break;
+        cells = 0;
+        const std::size_t position = FSize + static_cast<std::size_t>(at - begin);
+        TBlock& block = FBlocks[position / FBlockBytes];
+        const char previous = at > begin ? at[-1] : FLastByte;
+        if (*at == '\n' && previous == '\r') {
+            // The LF of a CR LF ends the line the CR ended: that start moves past the LF. It
+            // is the newest start; it lies in this block or, when the CR ended the one
+            // before, in that one.
+            TBlock& ofCr = FBlocks[(position - 1) / FBlockBytes];
+            ofCr.starts.pop_back();
+            if (&ofCr != &block) --block.startsBefore;
+            --FStartCount;
+        }
+        block.starts.push_back(static_cast<std::uint32_t>(position + 1 - (position / FBlockBytes) * FBlockBytes));
+        ++FStartCount;
+        from = at + 1;
+    }
+    FLastLineCells = cells;
+    if (!bytes.empty()) FLastByte = bytes.back();
+}
 
 void TLogText::Append(std::string_view bytes)
 {
-    // The line index and the widest line first, from the bytes as they come.
-    std::size_t position = FSize;
-    char previous = FSize > 0 ? At(FSize - 1) : '\0';
-    for (const char c : bytes) {
-        if (c == '\n' || c == '\r') {
-            // The LF of a CR LF ends the line the CR ended: the next line starts after it.
-            if (c == '\n' && previous == '\r')
-                FLineStarts.back() = position + 1;
-            else
-                FLineStarts.push_back(position + 1);
-            FLastLineCells = 0;
-        } else {
-            FLastLineCells += c == '\t' ? kTabCells : 1;
-            FWidestCells = std::max(FWidestCells, FLastLineCells);
-        }
-        previous = c;
-        ++position;
-    }
-
-    constexpr std::size_t guard = kPeekBytes - 1;
+    // Block by block, so that an old block can be spilled (and its memory used again) as
+    // soon as a new one fills, however large the append.
     while (!bytes.empty()) {
-        const std::size_t offset = FSize % FBlockBytes;
-        if (offset == 0 && FSize / FBlockBytes == FBlocks.size())
-            FBlocks.push_back(std::unique_ptr<char[]>(new char[FBlockBytes + guard]));
         const std::size_t block = FSize / FBlockBytes;
-        const std::size_t n = std::min(bytes.size(), FBlockBytes - offset);
-        std::memcpy(FBlocks[block].get() + offset, bytes.data(), n);
+        const std::size_t offset = FSize % FBlockBytes;
+        if (block == FBlocks.size()) {
+            TBlock fresh;
+            fresh.bytes = FSpare ? std::move(FSpare) : std::unique_ptr<char[]>(new char[SlotBytes()]);
+            fresh.startsBefore = FStartCount;
+            fresh.starts = std::move(FSpareStarts);
+            fresh.starts.clear();
+            FBlocks.push_back(std::move(fresh));
+        }
+        const std::string_view piece = bytes.substr(0, FBlockBytes - offset);
+        IndexLines(piece);
+        std::memcpy(FBlocks[block].bytes.get() + offset, piece.data(), piece.size());
         // The first bytes of a block are also the guard of the one before.
-        if (block > 0 && offset < guard)
-            std::memcpy(FBlocks[block - 1].get() + FBlockBytes + offset, bytes.data(), std::min(n, guard - offset));
-        FSize += n;
-        bytes.remove_prefix(n);
+        if (block > 0 && offset < kGuard && FBlocks[block - 1].bytes)
+            std::memcpy(FBlocks[block - 1].bytes.get() + FBlockBytes + offset, piece.data(), std::min(piece.size(), kGuard - offset));
+        FSize += piece.size();
+        bytes.remove_prefix(piece.size());
+        SpillOldBlocks();
     }
+}
+
+void TLogText::SpillOldBlocks()
+{
+    // A block goes once it is out of the newest FMemoryBlocks and its guard is complete (so
+    // also a CR at its end knows whether an LF follows).
+    while (!FSpillFailed && FBlocks.size() - FSpilledBlocks > FMemoryBlocks
+           && FSize >= (FSpilledBlocks + 1) * FBlockBytes + kGuard) {
+        TBlock& block = FBlocks[FSpilledBlocks];
+        if (!FSpill.IsOpen() && !FSpill.Open()) {
+            FSpillFailed = true;
+            return;
+        }
+        if (!FSpill.WriteAt(static_cast<std::uint64_t>(FSpilledBlocks) * SlotBytes(), block.bytes.get(), SlotBytes())) {
+            // A full disk: nothing is lost, the text stays in memory from here on.
+            FSpillFailed = true;
+            return;
+        }
+        FSpare = std::move(block.bytes);
+        FSpareStarts = std::move(block.starts);
+        block.starts = TStarts();
+        ++FSpilledBlocks;
+    }
+}
+
+const TLogText::TCached& TLogText::Load(std::size_t block) const
+{
+    TCached* slot = &FCache[0];
+    for (TCached& c : FCache) {
+        if (c.block == block) {
+            c.used = ++FUseClock;
+            return c;
+        }
+        if (c.used < slot->used) slot = &c;
+    }
+    if (!slot->bytes) slot->bytes.reset(new char[SlotBytes()]);
+    char* bytes = slot->bytes.get();
+    if (!FSpill.ReadAt(static_cast<std::uint64_t>(block) * SlotBytes(), bytes, SlotBytes()))
+        std::memset(bytes, 0, SlotBytes()); // the disk failed: the block reads as NULs
+    // Its line starts, as the index found them: after every LF, and after every CR that no
+    // LF follows (a spilled block's guard always holds the next byte).
+    slot->starts.clear();
+    slot->starts.reserve(StartsIn(block));
+    for (std::size_t i = 0; i < FBlockBytes; ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) slot->starts.push_back(static_cast<std::uint32_t>(i + 1));
+    slot->block = block;
+    slot->used = ++FUseClock;
+    return *slot;
+}
+
+const char* TLogText::BlockBytes(std::size_t block) const
+{
+    const char* bytes = FBlocks[block].bytes.get();
+    return bytes ? bytes : LoadedBytes(block);
+}
+
+const TLogText::TStarts& TLogText::BlockStarts(std::size_t block) const
+{
+    return FBlocks[block].bytes ? FBlocks[block].starts : Load(block).starts;
+}
+
+std::size_t TLogText::StartsIn(std::size_t block) const
+{
+    const std::size_t after = block + 1 < FBlocks.size() ? FBlocks[block + 1].startsBefore : FStartCount;
+    return after - FBlocks[block].startsBefore;
 }
 
 std::string_view TLogText::Peek(std::size_t position) const { return Piece(position, std::min(FSize, position + kPeekBytes)); }
@@ -52,8 +170,8 @@ std::string_view TLogText::Piece(std::size_t start, std::size_t end) const
     const std::size_t block = start / FBlockBytes;
     const std::size_t offset = start % FBlockBytes;
     // A piece may run into the guard, which ends where the block's reach ends.
-    const std::size_t reach = std::min(end - start, FBlockBytes + kPeekBytes - 1 - offset);
-    return {FBlocks[block].get() + offset, reach};
+    const std::size_t reach = std::min(end - start, SlotBytes() - offset);
+    return {BlockBytes(block) + offset, reach};
 }
 
 std::string TLogText::Text(std::size_t start, std::size_t end) const
@@ -70,18 +188,35 @@ std::string TLogText::Text(std::size_t start, std::size_t end) const
     return text;
 }
 
+std::size_t TLogText::LineStart(std::size_t line) const
+{
+    if (line == 0 || line > FStartCount) return 0;
+    // The block holding the line's start: the last one with fewer starts before it.
+    const std::size_t index = line - 1;
+    const auto after = std::upper_bound(FBlocks.begin(), FBlocks.end(), index,
+                                        [](std::size_t i, const TBlock& b) { return i < b.startsBefore; });
+    const auto block = static_cast<std::size_t>(after - FBlocks.begin()) - 1;
+    return block * FBlockBytes + BlockStarts(block)[index - FBlocks[block].startsBefore];
+}
+
 std::size_t TLogText::LineEnd(std::size_t line) const
 {
-    if (line + 1 >= FLineStarts.size()) return FSize;
-    std::size_t end = FLineStarts[line + 1] - 1; // the break's last byte
-    if (end > FLineStarts[line] && At(end) == '\n' && At(end - 1) == '\r') --end;
+    if (line + 1 >= LineCount()) return FSize;
+    const std::size_t start = LineStart(line);
+    std::size_t end = LineStart(line + 1) - 1; // the break's last byte
+    if (end > start && At(end) == '\n' && At(end - 1) == '\r') --end;
     return end;
 }
 
 std::size_t TLogText::LineOf(std::size_t position) const
 {
-    const auto after = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), position);
-    return static_cast<std::size_t>(after - FLineStarts.begin()) - 1;
+    position = std::min(position, FSize);
+    const std::size_t block = position / FBlockBytes;
+    if (block >= FBlocks.size()) return FStartCount;
+    // Every start of the blocks before lies at or before position; of this block, those up to it.
+    const TStarts& starts = BlockStarts(block);
+    const auto offset = static_cast<std::uint32_t>(position - block * FBlockBytes);
+    return FBlocks[block].startsBefore + static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin());
 }
 
 bool TLogText::IsWordByte(std::size_t position) const

@@ -1,14 +1,24 @@
 #pragma once
-// The run log's text: bytes that only grow at the end, with an index of line starts.
+// The run log's text: bytes that only grow at the end, with an index of line starts, in
+// bounded memory however much a script prints.
 //
 // The bytes are kept in blocks of a fixed size that never move once written, so appending
-// costs the same at the first megabyte as at the five-hundredth: a contiguous buffer that
-// doubles would copy (and the system would first hand out) the whole text again now and then,
-// holding the window for a long moment in the middle of a flood of output.
+// costs the same at the first megabyte as at the five-hundredth. Only the newest blocks stay
+// in memory: a full block further back is written to a scratch file without a name and its
+// memory is used for the next block; reading a spilled byte loads its block back into a small
+// cache. The line index follows the blocks: each block keeps the offsets of the line starts
+// in it (4 bytes a line) while it is in memory, and only their count once it is spilled; a
+// block read back has them found again by a scan.
 //
 // Lines end at CR, LF or CR LF, also when the CR and the LF arrive in different appends.
+//
+// A view from Peek or Piece into a spilled block stays valid until kCachedBlocks - 1 other
+// spilled blocks have been read, or the next Append.
+#include "util/ScratchFile.h"
+
+#include <array>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,16 +30,28 @@ public:
     // Bytes a character of the log takes at most; Peek hands out this many in one piece.
     static constexpr std::size_t kPeekBytes = 4;
     static constexpr std::size_t kDefaultBlockBytes = std::size_t {1} << 20;
+    // The newest blocks kept in memory; older ones go to the scratch file.
+    static constexpr std::size_t kDefaultMemoryBlocks = 8;
+    // Spilled blocks held in memory after being read back.
+    static constexpr std::size_t kCachedBlocks = 4;
 
-    explicit TLogText(std::size_t blockBytes = kDefaultBlockBytes);
+    explicit TLogText(std::size_t blockBytes = kDefaultBlockBytes, std::size_t memoryBlocks = kDefaultMemoryBlocks);
     TLogText(const TLogText&) = delete;
     TLogText& operator=(const TLogText&) = delete;
 
     void Append(std::string_view bytes);
+    // Back to an empty text; the scratch file is closed, which frees its room on the disk.
+    void Clear();
 
     std::size_t Size() const { return FSize; }
     bool Empty() const { return FSize == 0; }
-    char At(std::size_t position) const { return FBlocks[position / FBlockBytes][position % FBlockBytes]; }
+    char At(std::size_t position) const
+    {
+        const std::size_t block = position / FBlockBytes;
+        const char* bytes = FBlocks[block].bytes.get();
+        if (!bytes) bytes = LoadedBytes(block);
+        return bytes[position - block * FBlockBytes];
+    }
     // The bytes from position on, at least min(kPeekBytes, Size() - position) of them, in one piece.
     std::string_view Peek(std::size_t position) const;
     // The bytes from start up to end as far as they lie in one block (at least one byte when
@@ -38,8 +60,8 @@ public:
     std::string Text(std::size_t start, std::size_t end) const;
 
     // Lines: there is always at least one; the last has no line break.
-    std::size_t LineCount() const { return FLineStarts.size(); }
-    std::size_t LineStart(std::size_t line) const { return FLineStarts[line]; }
+    std::size_t LineCount() const { return FStartCount + 1; }
+    std::size_t LineStart(std::size_t line) const;
     // The end of the line's text, before its line break.
     std::size_t LineEnd(std::size_t line) const;
     std::size_t LineOf(std::size_t position) const;
@@ -56,15 +78,53 @@ public:
     std::size_t PositionBefore(std::size_t position, bool utf8) const;
     std::size_t PositionAfter(std::size_t position, bool utf8) const;
 
+    // Bytes of the text that are in the scratch file, not in memory.
+    std::size_t SpilledBytes() const { return FSpilledBlocks * FBlockBytes; }
+
 private:
+    // A block's line starts are the positions after the line breaks whose last byte lies in
+    // it, as offsets from the block's start (1 to the block size).
+    using TStarts = std::vector<std::uint32_t>;
+    struct TBlock {
+        // FBlockBytes bytes of the text, then a copy of the first kPeekBytes - 1 bytes of the
+        // next block, so that any character can be read in one piece. Null once spilled.
+        std::unique_ptr<char[]> bytes;
+        std::size_t startsBefore = 0; // line starts in the blocks before this one
+        TStarts starts;               // emptied once spilled
+    };
+    struct TCached {
+        std::size_t block = SIZE_MAX;
+        std::unique_ptr<char[]> bytes;
+        TStarts starts;
+        std::uint64_t used = 0;
+    };
+
     bool IsWordByte(std::size_t position) const;
+    void IndexLines(std::string_view bytes);
+    void SpillOldBlocks();
+    std::size_t SlotBytes() const { return FBlockBytes + kPeekBytes - 1; }
+    const char* BlockBytes(std::size_t block) const;
+    const TStarts& BlockStarts(std::size_t block) const;
+    const char* LoadedBytes(std::size_t block) const { return Load(block).bytes.get(); }
+    const TCached& Load(std::size_t block) const;
+    std::size_t StartsIn(std::size_t block) const;
 
     std::size_t FBlockBytes;
-    // Each block holds FBlockBytes bytes of the text, then a copy of the first kPeekBytes - 1
-    // bytes of the next block, so that any character can be read in one piece.
-    std::vector<std::unique_ptr<char[]>> FBlocks;
+    std::size_t FMemoryBlocks;
+    std::vector<TBlock> FBlocks;
     std::size_t FSize = 0;
-    std::deque<std::size_t> FLineStarts {0};
+    std::size_t FStartCount = 0; // line starts after position 0
+    char FLastByte = '\0';
     std::size_t FLastLineCells = 0;
     std::size_t FWidestCells = 0;
+
+    TScratchFile FSpill;
+    std::size_t FSpilledBlocks = 0; // blocks 0 .. FSpilledBlocks - 1 are in the scratch file
+    bool FSpillFailed = false;      // the scratch file cannot be had or written: keep everything
+    // The memory of the latest spilled block and of its line starts, for the next block:
+    // memory used again costs nothing, while fresh memory is handed out by the system page by page.
+    std::unique_ptr<char[]> FSpare;
+    TStarts FSpareStarts;
+    mutable std::array<TCached, kCachedBlocks> FCache;
+    mutable std::uint64_t FUseClock = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -139,7 +140,9 @@ TEST(LogColumns, LinesSpreadOverBlocksGiveTheSamePlaces)
 
     for (const size_t block : {size_t {4}, size_t {5}, size_t {7}}) {
         SCOPED_TRACE(block);
-        TLogText text(block);
+        // All in memory: the blocks are the point here, not the scratch file (whose tiny
+        // blocks would each be read back on their own).
+        TLogText text(block, SIZE_MAX);
         text.Append("before\r\n");
         const size_t start = text.Size();
         TLineCells cells;
