@@ -14,10 +14,14 @@ quillrun_install() {
 }
 
 QUILLRUN_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
-  libqscintilla2-qt6-dev libgl-dev fonts-dejavu-core)
-# xdotool and setxkbmap press keys on the tests' own Xvfb in chosen keyboard layouts.
+  libqscintilla2-qt6-dev libgl-dev fonts-dejavu-core librsvg2-bin)
+# The Debian package (scripts/package.sh): dpkg-shlibdeps computes its dependencies, with file.
+QUILLRUN_PACKAGE_PACKAGES=(dpkg-dev file)
+# xdotool and setxkbmap press keys on the tests' own Xvfb in chosen keyboard layouts;
+# desktop-file-utils, appstream, shared-mime-info and man-db check the installed files.
 QUILLRUN_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless
-  xvfb xauth xdotool x11-xkb-utils)
+  xvfb xauth xdotool x11-xkb-utils
+  desktop-file-utils appstream shared-mime-info man-db "${QUILLRUN_PACKAGE_PACKAGES[@]}")
 # The Windows build of the core and its tests: MinGW-w64 cross compilers (with POSIX
 # threads) and Wine to run the 64-bit tests. GoogleTest is built from the googletest sources.
 QUILLRUN_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest)

@@ -2,6 +2,7 @@
 // sees exactly the events a keyboard produces (the shifted symbol of a digit key, AltGr as
 // ISO_Level3_Shift, the layout's own keysyms). The test starts its own Xvfb.
 #include "app/ui/mwCustomEdit.h"
+#include "support/XServer.h"
 
 #include <QApplication>
 #include <QTest>
@@ -19,19 +20,6 @@
 
 namespace {
 
-bool OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = std::min(dirs.find(':', start), dirs.size());
-        if (::access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // Runs a program to its end; its exit status, or -1 when it did not exit normally.
 int RunProgram(const std::vector<std::string>& args)
 {
@@ -48,44 +36,6 @@ int RunProgram(const std::vector<std::string>& args)
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
-
-// An Xvfb of this process on a free display, which it reports through -displayfd.
-class TXServer {
-public:
-    std::string Start()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return "no pipe";
-        pid = ::fork();
-        if (pid < 0) return "no fork";
-        if (pid == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        pollfd p {fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&p, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (number.empty()) return "Xvfb reported no display";
-        display = ":" + number;
-        return {};
-    }
-    ~TXServer()
-    {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    std::string display;
-
-private:
-    pid_t pid = -1;
-};
 
 class RealKeyboard : public ::testing::Test {
 protected:

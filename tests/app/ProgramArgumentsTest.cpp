@@ -1,0 +1,287 @@
+// The command line of the real program, started as a child process: the answers that need
+// no window (run without any display, so that a window would fail), and which file the
+// window opens (on an Xvfb of the test's own, its title read with xdotool).
+#include "support/TempDir.h"
+#include "support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct TChild {
+    std::vector<std::string> args;
+    std::string cwd;
+    std::vector<std::pair<std::string, std::string>> env; // set in the child; an empty value unsets
+};
+
+struct TChildResult {
+    int exitCode = -1; // -1: killed or not started
+    std::string out;
+    std::string err;
+};
+
+// Forks and executes the child; its output goes to the two descriptors (-1: /dev/null).
+pid_t Spawn(const TChild& child, int outFd, int errFd)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(outFd >= 0 ? outFd : null, 1);
+    ::dup2(errFd >= 0 ? errFd : null, 2);
+    for (const auto& [name, value] : child.env) {
+        if (value.empty())
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    if (!child.cwd.empty() && ::chdir(child.cwd.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    for (const std::string& a : child.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// Runs the child to its end (at most a minute) and collects what it printed.
+TChildResult RunToEnd(const TChild& child)
+{
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+    const pid_t pid = Spawn(child, out[1], err[1]);
+    ::close(out[1]);
+    ::close(err[1]);
+    TChildResult result;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&result.out, &result.err};
+    int open = 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (open > 0 && std::chrono::steady_clock::now() < deadline && ::poll(fds, 2, 1000) >= 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                into[i]->append(buffer, static_cast<size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    if (open > 0) ::kill(pid, SIGKILL);
+    for (const pollfd& p : fds)
+        if (p.fd >= 0) ::close(p.fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+// Settings, state and runtime folders of the child inside the test's folder: the user's own
+// settings stay untouched.
+std::vector<std::pair<std::string, std::string>> PrivateHome(const TTempDir& home)
+{
+    std::filesystem::create_directories(home.File("runtime"));
+    std::filesystem::permissions(home.File("runtime"), std::filesystem::perms::owner_all);
+    return {{"HOME", home.Path()},
+            {"XDG_CONFIG_HOME", home.File("config")},
+            {"XDG_STATE_HOME", home.File("state")},
+            {"XDG_RUNTIME_DIR", home.File("runtime")}};
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// --- Answers without a window ---
+
+enum class TAnswer { Usage, Version, Refusal };
+
+struct TAnswerCase {
+    const char* name;
+    std::vector<std::string> args;
+    TAnswer answer;
+    const char* error; // the one-line error of a refusal
+};
+
+class ProgramAnswers : public ::testing::TestWithParam<TAnswerCase> {
+protected:
+    TTempDir home;
+    TTempDir work; // the current folder: no file argument may appear in it
+
+    // The program without a display: a window, or anything else that needs one, fails.
+    TChildResult Run(const std::vector<std::string>& args)
+    {
+        TChild child {{QUILLRUN_PROGRAM}, work.Path(), PrivateHome(home)};
+        child.args.insert(child.args.end(), args.begin(), args.end());
+        child.env.insert(child.env.end(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}});
+        return RunToEnd(child);
+    }
+};
+
+TEST_P(ProgramAnswers, PrintWithoutAWindowAndExit)
+{
+    const TAnswerCase& c = GetParam();
+    const TChildResult help = Run({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    const std::string& usage = help.out;
+    ASSERT_EQ(usage.rfind("Usage: quillrun [options] [file]\n", 0), 0u) << usage;
+    EXPECT_NE(usage.find("-v, --version"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("Give -- before a name"), std::string::npos) << usage;
+
+    const TChildResult r = Run(c.args);
+    switch (c.answer) {
+    case TAnswer::Usage:
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, usage);
+        EXPECT_EQ(r.err, "");
+        break;
+    case TAnswer::Version:
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Quillrun " QUILLRUN_TEST_VERSION "\n");
+        EXPECT_EQ(r.err, "");
+        break;
+    case TAnswer::Refusal:
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quillrun: " + std::string(c.error) + "\n" + usage);
+        break;
+    }
+    EXPECT_EQ(FilesIn(work.Path()), std::vector<std::string>()) << "a file argument was opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramAnswers, ::testing::Values(
+    TAnswerCase {"Help", {"--help"}, TAnswer::Usage, ""},
+    TAnswerCase {"ShortHelpBeforeAFile", {"-h", "a.webl"}, TAnswer::Usage, ""},
+    TAnswerCase {"Version", {"--version"}, TAnswer::Version, ""},
+    TAnswerCase {"ShortVersionAfterAFile", {"a.webl", "-v"}, TAnswer::Version, ""},
+    TAnswerCase {"UnknownOption", {"--frobnicate"}, TAnswer::Refusal, "Unknown option 'frobnicate'."},
+    TAnswerCase {"UnknownOptionAfterAFile", {"a.webl", "-x"}, TAnswer::Refusal, "Unknown option 'x'."},
+    TAnswerCase {"DashNameWithoutDoubleDash", {"-odd.webl"}, TAnswer::Refusal, "Unknown option 'odd.webl'."},
+    TAnswerCase {"QtOptionsAreNotTaken", {"-style", "fusion"}, TAnswer::Refusal, "Unknown option 'style'."}),
+    [](const testing::TestParamInfo<TAnswerCase>& info) { return std::string(info.param.name); });
+
+// --- The file the window opens ---
+
+struct TOpenCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string opened;                  // the name the window's title shows
+    std::vector<std::string> created;    // files that appear in the current folder
+};
+
+class ProgramOpens : public ::testing::TestWithParam<TOpenCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+            skipReason = "needs Xvfb and xdotool";
+            return;
+        }
+        server = std::make_unique<TXServer>();
+        startError = server->Start();
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override
+    {
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        ASSERT_EQ(startError, "");
+    }
+
+    // The titles of the program's main windows on the test's display.
+    static std::vector<std::string> MainWindowTitles()
+    {
+        const TChild search {{"xdotool", "search", "--name", "^WebL Editor - "}, "", {{"DISPLAY", server->display}}};
+        std::vector<std::string> titles;
+        std::string ids = RunToEnd(search).out;
+        for (size_t start = 0, end; (end = ids.find('\n', start)) != std::string::npos; start = end + 1) {
+            const TChild name {{"xdotool", "getwindowname", ids.substr(start, end - start)}, "", {{"DISPLAY", server->display}}};
+            std::string title = RunToEnd(name).out;
+            if (!title.empty() && title.back() == '\n') title.pop_back();
+            titles.push_back(title);
+        }
+        return titles;
+    }
+
+    static inline std::unique_ptr<TXServer> server;
+    static inline std::string skipReason;
+    static inline std::string startError;
+    TTempDir home;
+    TTempDir work;
+};
+
+TEST_P(ProgramOpens, TheFirstFileArgument)
+{
+    const TOpenCase& c = GetParam();
+    WriteBytes(work.File("first.webl"), "first\r\n");
+    WriteBytes(work.File("second.webl"), "second\r\n");
+    WriteBytes(work.File("my script.webl"), "blanks\r\n");
+    WriteBytes(work.File("-odd.webl"), "dash\r\n");
+    TChild child {{QUILLRUN_PROGRAM}, work.Path(), PrivateHome(home)};
+    child.args.insert(child.args.end(), c.args.begin(), c.args.end());
+    child.env.insert(child.env.end(), {{"DISPLAY", server->display}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}});
+    const int errFd = ::open(home.File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = Spawn(child, -1, errFd);
+    ::close(errFd);
+    ASSERT_GT(pid, 0);
+
+    // The window starts unnamed and shows the file's name once it has opened it.
+    std::vector<std::string> titles;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        titles = MainWindowTitles();
+        // A title read while the window changes it may come back empty: read again.
+        if (titles.size() == 1 && !titles[0].empty() && titles[0] != "WebL Editor - (unnamed)") break;
+        ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
+        if (ended || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_FALSE(ended) << "the program ended by itself; it printed:\n" << ReadBytes(home.File("stderr.txt"));
+
+    EXPECT_EQ(titles, std::vector<std::string> {"WebL Editor - " + c.opened});
+    std::vector<std::string> expected = {"-odd.webl", "first.webl", "my script.webl", "second.webl"};
+    expected.insert(expected.end(), c.created.begin(), c.created.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(work.Path()), expected);
+    EXPECT_EQ(ReadBytes(work.File("first.webl")), "first\r\n");
+    EXPECT_EQ(ReadBytes(work.File("second.webl")), "second\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramOpens, ::testing::Values(
+    TOpenCase {"OneFile", {"second.webl"}, "second.webl", {}},
+    TOpenCase {"FirstOfTwoFiles", {"first.webl", "second.webl"}, "first.webl", {}},
+    TOpenCase {"OneFileWithBlanks", {"my script.webl"}, "my script.webl", {}},
+    TOpenCase {"DashNameAfterDoubleDash", {"--", "-odd.webl"}, "-odd.webl", {}},
+    TOpenCase {"DoubleDashAfterAFile", {"first.webl", "--", "-x"}, "first.webl", {}},
+    // A missing file is created empty; the second name is not touched.
+    TOpenCase {"MissingFirstOfTwo", {"new.webl", "other.webl"}, "new.webl", {"new.webl"}}),
+    [](const testing::TestParamInfo<TOpenCase>& info) { return std::string(info.param.name); });
+
+} // namespace
