@@ -65,18 +65,37 @@ std::string JoinTextLines(const std::vector<std::string>& lines)
     return text;
 }
 
-std::string FileBytesToEditorText(std::string_view bytes, bool& noLines)
+void FileBytesToEditorTextPieces(std::string_view bytes, bool& noLines, size_t pieceSize,
+                                 const std::function<void(std::string_view)>& sink)
 {
     bytes = UpToNul(bytes);
     noLines = bytes.empty();
-    std::string text;
-    text.reserve(bytes.size());
+    std::string piece;
+    piece.reserve(pieceSize);
+    const auto put = [&](std::string_view text) {
+        while (piece.size() + text.size() > pieceSize) {
+            const size_t room = pieceSize - piece.size();
+            piece.append(text.substr(0, room));
+            text.remove_prefix(room);
+            sink(piece);
+            piece.clear();
+        }
+        piece.append(text);
+    };
     bool first = true;
     ForEachLine(bytes, [&](std::string_view line) {
-        if (!first) text += '\n';
-        text.append(line);
+        if (!first) put("\n");
         first = false;
+        put(line);
     });
+    if (!piece.empty()) sink(piece);
+}
+
+std::string FileBytesToEditorText(std::string_view bytes, bool& noLines)
+{
+    std::string text;
+    text.reserve(UpToNul(bytes).size());
+    FileBytesToEditorTextPieces(bytes, noLines, 1 << 16, [&](std::string_view piece) { text.append(piece); });
     return text;
 }
 

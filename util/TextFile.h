@@ -2,6 +2,7 @@
 // Text files of the program: bytes split into lines at CR LF, a lone CR or a lone LF,
 // the first NUL ending the text, and every line written back followed by CR LF.
 // Bytes are never transcoded.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,5 +15,9 @@ std::string JoinTextLines(const std::vector<std::string>& lines);
 // The editor keeps its lines joined by LF with no break after the last line.
 // noLines reports a text of zero lines (an empty file), which differs from one empty line.
 std::string FileBytesToEditorText(std::string_view bytes, bool& noLines);
+// The same text handed to sink in consecutive pieces of at most pieceSize bytes (pieceSize
+// at least 1), so that a large file needs no second copy of its whole text.
+void FileBytesToEditorTextPieces(std::string_view bytes, bool& noLines, size_t pieceSize,
+                                 const std::function<void(std::string_view)>& sink);
 // The bytes written for an editor text: every line followed by CR LF; nothing for zero lines.
 std::string EditorTextToFileBytes(std::string_view text, bool noLines);

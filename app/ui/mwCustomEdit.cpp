@@ -110,6 +110,7 @@ int ScintillaMessage(C command)
 }
 
 constexpr int BookmarkMargin = 1;
+constexpr size_t kLoadPieceBytes = 1 << 16;
 constexpr int FirstBookmarkMarker = 10; // markers 10..19 carry bookmarks 0..9
 
 } // namespace
@@ -187,20 +188,43 @@ std::string TmwCustomEdit::Text() const
     return std::string(text, TextLength());
 }
 
-void TmwCustomEdit::SetTextSilently(const std::string& text, bool noLines)
+void TmwCustomEdit::SetFileBytes(std::string_view bytes)
 {
     ++FProgramChange;
+    // A replaced text is no user edit: it is kept out of the undo history (no copy of it
+    // there), and no change notification carries it, which spares QScintilla converting
+    // the whole old and new text for its accessibility events.
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
-    if (!text.empty())
-        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_GOTOPOS, 0UL);
-    --FProgramChange;
-    FNoLines = noLines;
-    FUndoDepth = FRedoDepth = 0;
+    // Room for the whole text at once; it then arrives in pieces, so that no second full
+    // copy of a large file is made on the way.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
+    const auto finish = [&](bool noLines) {
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
+        SendScintilla(SCI_GOTOPOS, 0UL);
+        --FProgramChange;
+        FNoLines = noLines;
+        FUndoDepth = FRedoDepth = 0;
+    };
+    bool noLines = true;
+    try {
+        FileBytesToEditorTextPieces(bytes, noLines, kLoadPieceBytes, [this](std::string_view piece) {
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+        });
+    } catch (...) {
+        // Never half a text: the editor is left empty and the error goes on to the caller.
+        SendScintilla(SCI_CLEARALL);
+        finish(true);
+        throw;
+    }
+    finish(noLines);
 }
 
-void TmwCustomEdit::Clear() { SetTextSilently({}, true); }
+void TmwCustomEdit::Clear() { SetFileBytes({}); }
 
 void TmwCustomEdit::AddEmptyLine()
 {
@@ -211,13 +235,6 @@ void TmwCustomEdit::AddEmptyLine()
     ++FProgramChange;
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(1), "\n");
     --FProgramChange;
-}
-
-void TmwCustomEdit::SetFileBytes(std::string_view bytes)
-{
-    bool noLines = false;
-    const std::string text = FileBytesToEditorText(bytes, noLines);
-    SetTextSilently(text, noLines);
 }
 
 std::string TmwCustomEdit::FileBytes() const

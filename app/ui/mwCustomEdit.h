@@ -100,7 +100,6 @@ private:
                     int linesAdded, int line, int foldNow, int foldPrev, int token, int annotationLinesAdded);
     QAction* PopupActionFor(const QKeyEvent* e) const;
     const TKeyBinding* BindingFor(const QKeyEvent* e) const;
-    void SetTextSilently(const std::string& text, bool noLines);
     void InsertLine();
     void IndentBlock(bool indent);
     void Undo();

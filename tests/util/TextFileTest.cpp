@@ -22,6 +22,18 @@ TEST_P(TextFileLoad, SplitsAndWritesBackWithCrLf)
     EXPECT_EQ(FileBytesToEditorText(c.bytes, noLines), c.editorText);
     EXPECT_EQ(noLines, c.noLines);
     EXPECT_EQ(EditorTextToFileBytes(c.editorText, noLines), c.savedBytes);
+    // Handed over in small pieces, the text is the same and no piece is empty or too long.
+    for (const size_t pieceSize : {size_t {1}, size_t {2}, size_t {5}}) {
+        std::string joined;
+        bool pieceNoLines = !c.noLines;
+        FileBytesToEditorTextPieces(c.bytes, pieceNoLines, pieceSize, [&](std::string_view piece) {
+            EXPECT_FALSE(piece.empty());
+            EXPECT_LE(piece.size(), pieceSize);
+            joined.append(piece);
+        });
+        EXPECT_EQ(joined, c.editorText) << "pieces of " << pieceSize;
+        EXPECT_EQ(pieceNoLines, c.noLines) << "pieces of " << pieceSize;
+    }
 }
 
 using namespace std::string_literals;
@@ -36,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFileLoad, ::testing::Values(
     TLoadCase{"no_final_break", "abc", "abc", false, "abc\r\n"},
     TLoadCase{"lf_cr_is_two_breaks", "a\n\rb", "a\n\nb", false, "a\r\n\r\nb\r\n"},
     TLoadCase{"empty_lines_kept", "\n\n", "\n", false, "\r\n\r\n"},
+    TLoadCase{"cr_before_crlf", "a\r\r\nb", "a\n\nb", false, "a\r\n\r\nb\r\n"},
+    TLoadCase{"crlf_runs_move_later_lines", "ab\r\n\r\ncd\r\nef\ngh", "ab\n\ncd\nef\ngh", false,
+              "ab\r\n\r\ncd\r\nef\r\ngh\r\n"},
     TLoadCase{"nul_ends_text", "ab\0cd\r\n"s, "ab", false, "ab\r\n"},
     TLoadCase{"nul_first_means_no_lines", "\0abc"s, "", true, ""},
     TLoadCase{"high_bytes_unchanged", "\x80\xff\xe9\r\n", "\x80\xff\xe9", false, "\x80\xff\xe9\r\n"}),
