@@ -20,7 +20,10 @@ TAboutF* TfmQuillrunMain::AboutBox() const { return FAboutF; }
 
 void TfmQuillrunMain::About1Click()
 {
-    if (FAboutF) FAboutF->exec(); // the modal result is not used
+    // Made at its first use when the program gave none: nothing of it is seen before, and
+    // building it (the version rows among others) would delay the window's first paint.
+    if (!FAboutF) FAboutF = new TAboutF(this);
+    FAboutF->exec(); // the modal result is not used
 }
 
 void TfmQuillrunMain::OpenWebLHelpExecute()

@@ -1,7 +1,6 @@
 // Program entry: the command line (help and version answer without a window), the
-// application, its title, then the main window, the quick search window and the About
-// box, and the message loop.
-#include "about/ui/AboutFU.h"
+// application, its title, then the main window and the quick search window, and the
+// message loop. The About box is made by the window at its first use.
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/MainFU.h"
@@ -36,8 +35,6 @@ int main(int argc, char** argv)
     TfmQuillrunMain fmQuillrunMain(std::move(services));
     TfmQuickSearch fmQuickSearch;
     fmQuillrunMain.SetQuickSearch(&fmQuickSearch);
-    TAboutF AboutF(&fmQuillrunMain);
-    fmQuillrunMain.SetAboutBox(&AboutF);
     fmQuillrunMain.show();
     fmQuillrunMain.activateWindow();
     return application.exec();

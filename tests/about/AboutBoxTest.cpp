@@ -260,4 +260,31 @@ TEST_F(AboutCommand, AboutShowsTheBoxModally)
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
+// The program gives the window no box at start-up: the first About makes it, with the
+// credit text, the program icon and the version rows, and a second About shows that box.
+TEST_F(AboutCommand, FirstAboutMakesTheBoxWithItsData)
+{
+    aboutBox.reset();
+    ASSERT_EQ(window->AboutBox(), nullptr);
+    std::vector<TAboutF*> shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<TAboutF*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        shown.push_back(box);
+        EXPECT_EQ(ListedRows(box->ListView1), BuildVersionRows(ProgramVersionRecord()));
+        EXPECT_TRUE(box->RichEdit1->toPlainText().startsWith("Quillrun: A simple editor"));
+        EXPECT_FALSE(box->windowIcon().isNull());
+        QTest::keyClick(box->ListView1, Qt::Key_Escape);
+    });
+    closer.start(10);
+    window->About1->trigger();
+    window->About1->trigger();
+    closer.stop();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(window->AboutBox(), shown[0]);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 } // namespace
