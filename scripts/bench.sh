@@ -56,18 +56,20 @@ sleep 1
 big="$work/big.webl"
 awk 'BEGIN { for (i = 0; i < 100000; i++) printf "var line%d = PrintLn(\"text of the script\"); // note\r\n", i }' > "$big"
 probe="$build/bench/startup/window_probe"
-quillrun="$build/app/quillrun"
+# QUILLRUN_BENCH_PROGRAM measures another build of the program (an older one, to compare).
+quillrun="${QUILLRUN_BENCH_PROGRAM:-$build/app/quillrun}"
 bare="$build/bench/startup/bare_qsci_window"
 # SciTE colours the script with its C++ lexer, as Quillrun colours it with its own.
 scite_big=(scite '-lexer.*.webl=cpp' '-keywords.*.webl=var if then else end every in do fun return' "$big")
 
-declare -A settled rss
+declare -A settled rss cpu
 measure() { # name, command...
   local name="$1"; shift
   local out
   out="$("$probe" -- "$@" 2>/dev/null)" || { echo "window_probe failed for $name" >&2; exit 1; }
   settled[$name]+="$(awk '{ print $4 }' <<<"$out") "
   rss[$name]+="$(awk '{ print $6 }' <<<"$out") "
+  cpu[$name]+="$(awk '{ print $8 }' <<<"$out") "
 }
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -81,10 +83,11 @@ for _ in $(seq "$runs"); do
   measure scite_big "${scite_big[@]}"
 done
 
-declare -A t m
+declare -A t m c
 for name in quillrun scite bare quillrun_big scite_big; do
   t[$name]="$(median <<<"${settled[$name]}")"
   m[$name]="$(median <<<"${rss[$name]}")"
+  c[$name]="$(median <<<"${cpu[$name]}")"
 done
 row() { # measure, Quillrun, reference, ratio, target
   printf '%-48s %-10s %-30s %-7s %s\n' "$@"
@@ -106,3 +109,8 @@ row "resident memory with that file open" "$(mb "${m[quillrun_big]}")" "SciTE $(
   "$(ratio "${m[quillrun_big]}" "${m[scite_big]}")" "<= 1.20"
 row "resident memory, empty window" "$(mb "${m[quillrun]}")" "bare Qt window $(mb "${m[bare]}")" \
   "$(ratio "${m[quillrun]}" "${m[bare]}")" ""
+# Processor time up to that picture: steadier than the clock on a busy machine.
+row "processor time, empty window" "$(sec "${c[quillrun]}")" "bare Qt window $(sec "${c[bare]}")" \
+  "$(ratio "${c[quillrun]}" "${c[bare]}")" ""
+row "processor time, with the 100,000-line script" "$(sec "${c[quillrun_big]}")" "SciTE $(sec "${c[scite_big]}")" \
+  "$(ratio "${c[quillrun_big]}" "${c[scite_big]}")" ""

@@ -1,13 +1,15 @@
 // Starts a program on the current X display and reports, in seconds from the start:
 //   shown    - its managed top-level window is first drawn into,
 //   settled  - the last drawing before the picture stays unchanged for a quiet period
-//              (the first complete picture, e.g. a large file loaded and coloured),
-// and its resident memory (VmRSS from /proc/<pid>/status) once settled. Then the program
-// is ended. Drawing is observed with the DAMAGE extension, so the probe does not poll.
+//              (the first complete picture, e.g. a large file loaded and coloured);
+//              strips at most one text line high do not count here, for a blinking caret
+//              repaints such a strip twice a second for as long as the window has focus,
+// and its resident memory (VmRSS from /proc/<pid>/status) and the processor time it has
+// used (user and system, from /proc/<pid>/stat) once settled. Then the program is ended. Drawing is observed with the DAMAGE extension, so the probe does not poll.
 //
 //   window_probe [--quiet MS] [--timeout MS] [--verbose] -- program [arguments...]
 //
-// Prints one line: "shown <s> settled <s> rss_kb <n>". Exit status 0 on success.
+// Prints one line: "shown <s> settled <s> rss_kb <n> cpu <s>". Exit status 0 on success.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -18,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -27,6 +31,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kCaretStripHeight = 20; // pixels: one line of an editor's text
 
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
@@ -48,6 +54,21 @@ long PidOf(Display* display, Window window)
     return pid;
 }
 
+// User and system time the program has used, in seconds.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')'); // the command name may hold blanks
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) // state is field 3, utime 14, stime 15
+        if (i >= 14) ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 long ResidentKb(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -63,7 +84,7 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv)
 {
-    int quietMs = 400, timeoutMs = 30000;
+    int quietMs = 1000, timeoutMs = 30000;
     bool verbose = false;
     int first = 1;
     for (; first < argc; ++first) {
@@ -127,9 +148,9 @@ int main(int argc, char** argv)
                 const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 if (d.drawable != tracked) continue;
                 const Clock::time_point now = Clock::now();
-                if (!drawn) shown = now;
+                if (!drawn) shown = settled = now;
                 drawn = true;
-                settled = now;
+                if (d.area.height > kCaretStripHeight) settled = now;
                 if (verbose)
                     std::fprintf(stderr, "%7.3f damage %dx%d+%d+%d\n", Seconds(start, now), d.area.width,
                                  d.area.height, d.area.x, d.area.y);
@@ -147,6 +168,7 @@ int main(int argc, char** argv)
     }
 
     const long rss = exited ? -1 : ResidentKb(pid);
+    const double cpu = exited ? -1 : CpuSeconds(pid);
     if (damage != None) XDamageDestroy(display, damage);
     XCloseDisplay(display);
     if (!exited) {
@@ -158,6 +180,7 @@ int main(int argc, char** argv)
                      exited ? " (it ended)" : " before the timeout");
         return 1;
     }
-    std::printf("shown %.4f settled %.4f rss_kb %ld\n", Seconds(start, shown), Seconds(start, settled), rss);
+    std::printf("shown %.4f settled %.4f rss_kb %ld cpu %.2f\n", Seconds(start, shown), Seconds(start, settled), rss,
+                cpu);
     return 0;
 }
