@@ -167,4 +167,40 @@ TEST_F(KeywordCommands, RestoreDefaultsForgetsTheStoredList)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A large script given on the command line: the first paint shows its top lines coloured,
+// an open comment carried into the next line included, while the lines below the screen
+// are not scanned until they are shown.
+TEST_F(KeywordCommands, LargeScriptIsColouredOnItsFirstPaint)
+{
+    std::string script = "/* a comment\r\nover two lines */ var x;\r\n";
+    for (int i = 0; i < 100000; ++i) script += "var line" + std::to_string(i) + " = PrintLn(\"text\"); // note\r\n";
+    const std::string path = dir.File("big.webl");
+    WriteBytes(path, script);
+    Start({path});
+    ASSERT_EQ(window->FileName(), path);
+    ASSERT_EQ(window->edCode->LineCount(), 100002);
+    const QImage shown = window->edCode->viewport()->grab().toImage(); // as the screen shows it
+    auto send = [&](unsigned int message, unsigned long wParam = 0) {
+        return window->edCode->SendScintilla(message, wParam);
+    };
+    const long line2 = send(QsciScintillaBase::SCI_POSITIONFROMLINE, 2);
+    EXPECT_EQ(send(QsciScintillaBase::SCI_GETSTYLEAT, 0), tokComment);
+    EXPECT_EQ(send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(line2 - 14)), tokComment);
+    EXPECT_EQ(send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(line2 - 6)), KeywordStyle);
+    EXPECT_EQ(send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(line2)), KeywordStyle);
+    const long styled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+    EXPECT_GE(styled, send(QsciScintillaBase::SCI_POSITIONFROMLINE, 20));
+    EXPECT_LT(styled, send(QsciScintillaBase::SCI_GETLENGTH) / 10);
+    // The keywords' blue and the comments' red are on the screen.
+    bool blue = false, red = false;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            blue = blue || (qBlue(p) > 200 && qRed(p) < 80 && qGreen(p) < 80);
+            red = red || (qRed(p) > 200 && qBlue(p) < 80 && qGreen(p) < 80);
+        }
+    EXPECT_TRUE(blue);
+    EXPECT_TRUE(red);
+}
+
 } // namespace
