@@ -2,8 +2,10 @@
 // window shows all of it in the run log. Reported per variant:
 //   - seconds from Run until "Done." (one JVM start included where the engine runs),
 //   - throughput into the log in MB/s, and as a ratio against the same child writing the same
-//     bytes through a pipe into `cat > /dev/null` (1.0 = as fast as the pipe alone),
-//   - the event loop's delay while the flood runs: lateness of a 10 ms timer, p50 and p99,
+//     bytes through a pipe into `cat > /dev/null` (1.0 = as fast as the pipe alone), with the
+//     target of at least 0.5; the engine writes one long line and, last, 64-byte lines,
+//   - the event loop's delay while the flood runs: lateness of a 10 ms timer, p50 and p99
+//     (target: p99 at most 20 ms),
 //   - memory: resident at "Done." and the process's peak so far (getrusage), and whether
 //     every byte reached the log.
 // Usage: bench_run_window [MEGABYTES]   (default 50)
@@ -40,7 +42,13 @@ struct TVariant {
     std::string anchor;      // a shell command writing the same bytes into a pipe to cat
     long long bytes;         // what the log must gain
     bool autoscroll = false; // the log follows the output
+    std::string script;      // the script to run, when not the one of main
 };
+
+// F9 to "Done." at least half as fast as the same child into cat; the window answers
+// within this delay while the output floods in.
+constexpr double kRatioTarget = 0.5;
+constexpr double kDelayTargetMs = 20;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -90,7 +98,7 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
     QApplication::processEvents();
     window.edJRE->SetText(QString::fromStdString(v.javaCommand));
     window.edWeblPath->SetText(QString::fromStdString(jarFolder));
-    window.OpenDocument(script);
+    window.OpenDocument(v.script.empty() ? script : v.script);
     if (v.autoscroll) window.acToggleAutoScrollExecute();
 
     // The probe: a 10 ms timer whose lateness is the event loop's delay.
@@ -133,11 +141,13 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
     const double flood = firstOutput == Clock::time_point {} ? total : Seconds(end - firstOutput);
     const double anchor = AnchorSeconds(v.anchor);
     const double mb = static_cast<double>(v.bytes) / (1024.0 * 1024.0);
+    const double p99 = Percentile(lateMs, 0.99);
     std::printf("%-22s until Done. %6.2f s | %7.1f MB/s (%7.1f MB/s from the first output) | anchor %6.2f s "
-                "%7.1f MB/s | ratio %.2f | loop delay p50 %5.1f ms p99 %5.1f ms max %5.1f ms (%zu ticks) | "
-                "resident at Done. %ld MB, peak %ld MB | bytes %s (%lld of %lld)\n",
-                v.name.c_str(), total, mb / total, mb / flood, anchor, mb / anchor, anchor / total,
-                Percentile(lateMs, 0.5), Percentile(lateMs, 0.99), lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()),
+                "%7.1f MB/s | ratio %.2f (target >= %.2f: %s) | loop delay p50 %5.1f ms p99 %5.1f ms (target <= %.0f ms: %s) "
+                "max %5.1f ms (%zu ticks) | resident at Done. %ld MB, peak %ld MB | bytes %s (%lld of %lld)\n",
+                v.name.c_str(), total, mb / total, mb / flood, anchor, mb / anchor, anchor / total, kRatioTarget,
+                anchor / total >= kRatioTarget ? "met" : "MISSED", Percentile(lateMs, 0.5), p99, kDelayTargetMs,
+                p99 <= kDelayTargetMs ? "met" : "MISSED", lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()),
                 lateMs.size(), residentAtDone, PeakMegabytes(), shown == v.bytes && endsWithDone ? "all shown" : "MISSING",
                 shown, v.bytes);
     std::fflush(stdout);
@@ -181,5 +191,16 @@ int main(int argc, char** argv)
     const double touchMs = Seconds(Clock::now() - start) * 1000;
     std::printf("first touch of 64 MB of fresh memory: %.0f ms (%.1f ms per MB)%s\n", touchMs, touchMs / 64,
                 fresh[fresh.size() / 2] == 0 ? "" : "?");
+
+    // The same engine printing 64-byte lines (63 letters and an LF), against itself into cat.
+    std::vector<char>().swap(fresh);
+    const std::string linesScript = dir.File("lines.webl");
+    WriteBytes(linesScript, "#!lines " + std::to_string(bytes) + " 64\r\n");
+    const std::string engineAnchor = java + " -cp '" + jarFolder + "WebL.jar' WebL '" + linesScript + "' | cat > /dev/null";
+    const TVariant engineLines[] = {
+        {"engine, 64-byte lines", java + " -cp", engineAnchor, bytes, false, linesScript},
+        {"engine lines, autoscr.", java + " -cp", engineAnchor, bytes, true, linesScript},
+    };
+    for (const TVariant& v : engineLines) RunVariant(v, dir, jarFolder, script);
     return 0;
 }

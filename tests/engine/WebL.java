@@ -13,6 +13,8 @@
  *   #!err <text>        write <text> and LF to standard error
  *   #!nonl <text>       write <text> to standard output, no line break
  *   #!bytes <n>         write n bytes to standard output: byte i is 'a' + (i % 26)
+ *   #!lines <n> <len>   write n bytes to standard output in lines of len bytes: each line
+ *                       is len - 1 bytes 'a' + (i % 26) and an LF (the last one may be cut short)
  *   #!binary            write byte 0 and then the bytes 128..255 to standard output
  *   #!sleep <ms>        pause for ms milliseconds
  *   #!stdin             read standard input until end-of-file, then write
@@ -20,6 +22,8 @@
  *   #!grandchild        start "sleep 1000" sharing this program's standard handles
  *                       (and process group), then write "grandchild <pid>" and LF
  *   #!exit <code>       end at once with that exit code
+ *   #!where <text>      write the script's path followed by <text> and LF to standard
+ *                       error, as an engine names the place of an error
  *   #!report <file>     write to <file> (ISO-8859-1):
  *                         argc <n>
  *                         arg <text>            (one line per argument, switches included)
@@ -106,12 +110,14 @@ public class WebL {
             case "err": ERR.print(value + "\n"); ERR.flush(); break;
             case "nonl": OUT.print(value); OUT.flush(); break;
             case "bytes": writeBytes(Long.parseLong(value.trim())); break;
+            case "lines": writeLines(value.trim()); break;
             case "binary": writeBinary(); break;
             case "sleep": Thread.sleep(Long.parseLong(value.trim())); break;
             case "stdin": readStdin(); break;
             case "grandchild": startGrandchild(); break;
             case "exit": OUT.flush(); ERR.flush(); System.exit(Integer.parseInt(value.trim())); break;
             case "report": report(value, args, script); break;
+            case "where": ERR.print(scriptPath(args) + value + "\n"); ERR.flush(); break;
             default: break;
         }
     }
@@ -121,6 +127,26 @@ public class WebL {
         // A whole number of 26-letter rounds, so that every chunk continues the pattern.
         byte[] chunk = new byte[26 * 2520];
         for (int k = 0; k < chunk.length; k++) chunk[k] = (byte) ('a' + k % 26);
+        for (long done = 0; done < count; ) {
+            int n = (int) Math.min(chunk.length, count - done);
+            out.write(chunk, 0, n);
+            done += n;
+        }
+        out.flush();
+    }
+
+    private static void writeLines(String value) throws IOException {
+        String[] parts = value.split("\\s+");
+        long count = Long.parseLong(parts[0]);
+        int length = Math.max(1, Integer.parseInt(parts[1]));
+        OutputStream out = new java.io.FileOutputStream(java.io.FileDescriptor.out);
+        // Whole lines up to about 64 KiB, so that every chunk continues the pattern.
+        int perChunk = Math.max(1, 65536 / length);
+        byte[] chunk = new byte[perChunk * length];
+        for (int k = 0; k < chunk.length; k++) {
+            int i = k % length;
+            chunk[k] = i == length - 1 ? (byte) '\n' : (byte) ('a' + i % 26);
+        }
         for (long done = 0; done < count; ) {
             int n = (int) Math.min(chunk.length, count - done);
             out.write(chunk, 0, n);
@@ -178,5 +204,14 @@ public class WebL {
         StringBuilder s = new StringBuilder(bytes.length * 2);
         for (byte b : bytes) s.append(String.format("%02x", b & 0xff));
         return s.toString();
+    }
+
+    // The script's path: the first argument after the switches.
+    private static String scriptPath(String[] args) {
+        int i = 0;
+        while (i < args.length && (args[i].equals("-D") || args[i].equals("-C") || args[i].equals("-L"))) {
+            i += args[i].equals("-L") ? 2 : 1;
+        }
+        return i < args.length ? args[i] : "";
     }
 }
