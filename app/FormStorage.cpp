@@ -2,8 +2,10 @@
 
 #include "util/StrUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 const char* const MainFormSection = "TfmQuillrunMain";
 const char* const RecentFilesSection = "TfmQuillrunMain.MRUManager1";
@@ -226,6 +228,30 @@ void SavePlacement(RegistryStore& store, const TFormPlacement& placement, TSaveM
     store.WriteString(MainFormSection, "NormPos" + suffix, normal);
     store.WriteString(MainFormSection, "NormPos", normal);
     store.WriteString(MainFormSection, "Visible", moment == TSaveMoment::Closing ? "0" : "1");
+}
+
+namespace {
+
+// One axis of FitIntoArea: the start and length of the window on the area's span.
+std::pair<long long, long long> FitSpan(long long start, long long length, long long areaStart, long long areaLength,
+                                        long long minLength)
+{
+    length = std::max(std::min(length, areaLength), minLength);
+    if (start + length > areaStart + areaLength) start = areaStart + areaLength - length;
+    if (start < areaStart) start = areaStart;
+    return {start, length};
+}
+
+} // namespace
+
+TFormRect FitIntoArea(const TFormRect& rect, const TFormRect& area, int minWidth, int minHeight)
+{
+    const auto [left, width] = FitSpan(rect.left, static_cast<long long>(rect.right) - rect.left, area.left,
+                                       static_cast<long long>(area.right) - area.left, std::max(minWidth, 0));
+    const auto [top, height] = FitSpan(rect.top, static_cast<long long>(rect.bottom) - rect.top, area.top,
+                                       static_cast<long long>(area.bottom) - area.top, std::max(minHeight, 0));
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + width),
+            static_cast<int>(top + height)};
 }
 
 // ---- Recent files ----

@@ -107,6 +107,12 @@ std::optional<TFormPlacement> RestorePlacement(const RegistryStore& store, const
 // suffix, NormPos likewise, and Visible, in that order.
 void SavePlacement(RegistryStore& store, const TFormPlacement& placement, TSaveMoment moment);
 
+// A window rectangle (its frame) kept inside an area, the screen's available part: moved
+// into the area, then shrunk where it is larger, but never below the minimum size. A window
+// whose minimum size exceeds the area keeps its left and top edges on the area's, so that
+// its title and menus stay reachable.
+TFormRect FitIntoArea(const TFormRect& rect, const TFormRect& area, int minWidth, int minHeight);
+
 // ---- Recent files ----
 
 // Clears the list, then adds Item_9 down to Item_0, each at the top when not empty.

@@ -24,6 +24,42 @@ bool OnSomeScreen(const QRect& rect)
     return false;
 }
 
+// The screen that shows most of the rectangle; the primary one when none shows any of it.
+QScreen* ScreenOf(const QRect& rect)
+{
+    QScreen* best = QGuiApplication::primaryScreen();
+    long long bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(rect);
+        const long long area = static_cast<long long>(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+TFormRect FormRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// Keeps the window's frame inside the available part of its screen (without panels and
+// docks): moved there, and shrunk when it is larger, down to the size its layout needs.
+void KeepInsideScreen(QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QScreen* screen = ScreenOf(frame);
+    if (!screen) return;
+    const QRect client = window.geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QSize minimum = window.minimumSize().expandedTo(window.minimumSizeHint())
+        + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const TFormRect fitted = FitIntoArea(FormRect(frame), FormRect(screen->availableGeometry()), minimum.width(),
+                                         minimum.height());
+    const QRect fittedFrame(fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top);
+    if (fittedFrame != frame) window.setGeometry(fittedFrame.marginsRemoved(margins));
+}
+
 } // namespace
 
 void TfmQuillrunMain::InitSettingsPersistence()
@@ -79,6 +115,8 @@ void TfmQuillrunMain::RestoreSettings()
 {
     // A value of the wrong type stops the restore; the window shows what was restored so far.
     Guarded([this] { FFormStorage->Restore(); });
+    // The designed bounds and a stored placement alike may reach past the screen.
+    KeepInsideScreen(*this);
 }
 
 void TfmQuillrunMain::SaveSettingsOnClose()

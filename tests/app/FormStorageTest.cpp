@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+void PrintTo(const TFormRect& r, std::ostream* out)
+{
+    *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
 namespace {
 
 // The configuration controls and placement of a main window, with the window's rule that
@@ -483,6 +488,39 @@ TEST(RestorePlacement, SaveThenRestoreRoundTrips)
     EXPECT_EQ(restored->minPosition, saved.minPosition);
     EXPECT_EQ(restored->maxPosition, saved.maxPosition);
     EXPECT_EQ(restored->normalPosition, saved.normalPosition);
+}
+
+// Fitting a window into the available part of a screen: 960x540 at 200 % on a 1920x1080
+// display, with a panel of 30 at the top.
+TEST(FitIntoArea, MovesThenShrinksButNotBelowTheMinimum)
+{
+    const TFormRect area {0, 30, 960, 540};
+    struct TCase {
+        const char* name;
+        TFormRect rect;
+        int minWidth;
+        int minHeight;
+        TFormRect expected;
+    };
+    const TCase cases[] = {
+        {"inside_stays", {100, 100, 700, 500}, 400, 300, {100, 100, 700, 500}},
+        {"filling_the_area_stays", {0, 30, 960, 540}, 400, 300, {0, 30, 960, 540}},
+        {"below_the_bottom_moves_up", {225, 140, 937, 638}, 400, 300, {225, 42, 937, 540}},
+        {"right_of_the_edge_moves_left", {500, 100, 1212, 400}, 400, 300, {248, 100, 960, 400}},
+        {"above_and_left_moves_in", {-300, -50, 300, 250}, 400, 300, {0, 30, 600, 330}},
+        {"under_the_panel_moves_down", {100, 10, 500, 400}, 400, 300, {100, 30, 500, 420}},
+        {"taller_than_the_area_shrinks", {100, 0, 700, 900}, 400, 300, {100, 30, 700, 540}},
+        {"larger_both_ways_fills_the_area", {-10, -10, 3000, 2000}, 400, 300, {0, 30, 960, 540}},
+        {"far_away_comes_back", {30000, 30000, 30712, 30498}, 400, 300, {248, 42, 960, 540}},
+        {"shrinks_down_to_the_minimum_only", {0, 0, 1500, 900}, 1000, 600, {0, 30, 1000, 630}},
+        {"smaller_than_the_minimum_grows_to_it", {50, 50, 150, 100}, 400, 300, {50, 50, 450, 350}},
+        {"extreme_coordinates", {-2147483647 - 1, 0, 2147483647, 550}, 400, 300, {0, 30, 960, 540}},
+        {"right_before_left_takes_the_minimum", {500, 100, 300, 50}, 400, 300, {500, 100, 900, 400}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitIntoArea(c.rect, area, c.minWidth, c.minHeight), c.expected);
+    }
 }
 
 // ---- Values of another type than a string ----

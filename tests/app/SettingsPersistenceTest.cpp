@@ -27,9 +27,18 @@ class Settings : public MainWindowFixture {
 protected:
     void SetUp() override {} // each test writes its settings file first, then starts
 
-    // The window's bounds when nothing is restored: the designed ones, grown to the
-    // minimum size that its layout needs.
-    QRect DefaultBounds() const { return QRect(QPoint(225, 140), QSize(712, 498).expandedTo(window->minimumSize())); }
+    // The designed bounds, grown to the minimum size that the window's layout needs.
+    QRect DesignedBounds() const { return QRect(QPoint(225, 140), QSize(712, 498).expandedTo(window->minimumSize())); }
+    // The window's bounds when nothing is restored: the designed ones, moved left just far
+    // enough for the frame to end at the right edge of the offscreen screen (800 wide; the
+    // designed right edge is 937).
+    QRect DefaultBounds() const { return DesignedBounds().translated(ScreenRight() - FrameRight(DesignedBounds()), 0); }
+    // The screen's right edge, and the right edge of the frame around a window's bounds.
+    static int ScreenRight() { return QGuiApplication::primaryScreen()->availableGeometry().right(); }
+    int FrameRight(const QRect& bounds) const
+    {
+        return bounds.right() + window->frameGeometry().right() - window->geometry().right();
+    }
 
     std::string SettingsPath() const { return dir.File("config/Quillrun/Quillrun.ini"); }
 
@@ -117,7 +126,8 @@ TEST_F(Settings, FirstRunShowsDefaultsAndClosingWritesEveryValueInOrder)
     EXPECT_EQ(Stored("TfmQuillrunMain", "ShowCmd"), "1");
     EXPECT_EQ(Stored("TfmQuillrunMain", "PixelsPerInch"), std::to_string(PixelsPerInch()));
     const QRect bounds = DefaultBounds();
-    const std::string normPos = "225,140," + std::to_string(225 + bounds.width()) + "," + std::to_string(140 + bounds.height());
+    const std::string normPos = std::to_string(bounds.left()) + ",140," + std::to_string(bounds.left() + bounds.width())
+        + "," + std::to_string(140 + bounds.height());
     EXPECT_EQ(Stored("TfmQuillrunMain", "NormPos" + suffix), normPos);
     EXPECT_EQ(Stored("TfmQuillrunMain", "NormPos"), normPos);
     EXPECT_EQ(Stored("TfmQuillrunMain", "MinMaxPos"), "-1,-1,-1,-1");
@@ -152,7 +162,8 @@ TEST_F(Settings, RestoreFillsTheControlsTheRecentMenuAndThePlacement)
                   "[TfmQuillrunMain.MRUManager1]\n"
                   "Item_0=/scripts/first.webl\nItem_1=/scripts/second.webl\nItem_2=/scripts/third.webl\n");
     Start();
-    EXPECT_EQ(window->geometry(), QRect(40, 30, 760, 540));
+    // The stored bounds end at the screen's edge; the window's frame is moved inside too.
+    EXPECT_EQ(window->geometry(), QRect(40 - (FrameRight(QRect(40, 30, 760, 540)) - ScreenRight()), 30, 760, 540));
     EXPECT_EQ(window->edJRE->Text(), "java -Xss2m -cp");
     EXPECT_EQ(window->edLogFileName->Text(), "/var/log/webl.log");
     EXPECT_EQ(window->edWeblPath->Text(), "/srv/webl/");
@@ -185,6 +196,10 @@ TEST_F(Settings, PlacementRules)
     const std::string suffix = ScreenSuffix();
     // The expected bounds, given the bounds the window has when nothing is applied.
     using TExpected = std::function<QRect(const QRect& defaults)>;
+    // A stored rectangle whose frame reaches past the 800-wide screen is moved in.
+    const auto movedIn = [this](QRect r) -> TExpected {
+        return [this, r](const QRect&) { return r.translated(std::min(0, ScreenRight() - FrameRight(r)), 0); };
+    };
     const auto bounds = [](QRect r) -> TExpected { return [r](const QRect&) { return r; }; };
     const TExpected unchanged = [](const QRect& defaults) { return defaults; };
     struct TCase {
@@ -194,7 +209,7 @@ TEST_F(Settings, PlacementRules)
     };
     const TCase cases[] = {
         {"suffix_of_this_screen_preferred", PlacementHeader() + "NormPos" + suffix + "=100,50,860,590\nNormPos=10,10,770,550\n",
-         bounds({100, 50, 760, 540})},
+         movedIn({100, 50, 760, 540})},
         {"plain_at_another_resolution", PlacementHeader() + "NormPos(1x1)=100,50,860,590\nNormPos=10,10,770,550\n",
          bounds({10, 10, 760, 540})},
         {"empty_suffixed_value_falls_back", PlacementHeader() + "NormPos" + suffix + "=\nNormPos=10,10,770,550\n",
@@ -206,8 +221,12 @@ TEST_F(Settings, PlacementRules)
         {"off_every_screen_ignored", PlacementHeader() + "NormPos=30000,30000,30760,30540\n", unchanged},
         {"beyond_any_window_size_ignored", PlacementHeader() + "NormPos=-2147483648,0,2147483647,550\n", unchanged},
         {"empty_height_ignored", PlacementHeader() + "NormPos=10,10,770,10\n", unchanged},
+        // From 100 to the designed right edge (937) is wider than the screen: shrunk to it.
         {"missing_words_keep_the_current_edges", PlacementHeader() + "NormPos=100,50\n",
-         [](const QRect& d) { return QRect(QPoint(100, 50), d.bottomRight()); }},
+         [this](const QRect&) {
+             const int frame = FrameRight(DesignedBounds()) - DesignedBounds().right();
+             return QRect(QPoint(frame, 50), QPoint(ScreenRight() - frame, DesignedBounds().bottom()));
+         }},
         {"non_numeric_words_keep_the_current_edges", PlacementHeader() + "NormPos=abc, 50,,x y,600\n",
          [](const QRect& d) { return QRect(QPoint(d.left(), 50), d.bottomRight()); }},
     };
@@ -249,10 +268,10 @@ TEST_F(Settings, WindowStatesAreSavedAsOnWindowsButNotRestored)
         {"maximized", Qt::WindowMaximized, "0", "1"},
         {"minimized_from_maximized", Qt::WindowMinimized | Qt::WindowMaximized, "2", "2"},
     };
-    const QRect normal(50, 40, 760, 540);
+    const QRect normal(20, 40, 760, 540); // inside the 800-wide screen, frame included
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteSettings(PlacementHeader() + "NormPos=50,40,810,580\n");
+        WriteSettings(PlacementHeader() + "NormPos=20,40,780,580\n");
         Start();
         ASSERT_EQ(window->geometry(), normal);
         window->setWindowState(c.state);
@@ -261,7 +280,7 @@ TEST_F(Settings, WindowStatesAreSavedAsOnWindowsButNotRestored)
         window->close();
         EXPECT_EQ(Stored("TfmQuillrunMain", "Flags"), c.flags);
         EXPECT_EQ(Stored("TfmQuillrunMain", "ShowCmd"), c.showCmd);
-        EXPECT_EQ(Stored("TfmQuillrunMain", "NormPos"), "50,40,810,580");
+        EXPECT_EQ(Stored("TfmQuillrunMain", "NormPos"), "20,40,780,580");
         Start();
         EXPECT_EQ(window->windowState(), Qt::WindowNoState);
         EXPECT_EQ(window->geometry(), normal);
@@ -282,7 +301,7 @@ TEST_F(Settings, FullRoundTripThroughTheCloseButton)
     for (QCheckBox* box : CheckBoxes()) Click(box);
     const QStringList proxyTexts = {"ftp.example.org", "*.intern", "21", "www-proxy", "localhost", "3128"};
     for (size_t i = 0; i < ProxyEdits().size(); ++i) TypeInto(ProxyEdits()[i], proxyTexts[static_cast<int>(i)]);
-    const QRect moved(70, 35, 760, 540);
+    const QRect moved(30, 35, 760, 540); // inside the 800-wide screen, frame included
     window->setGeometry(moved);
     QApplication::processEvents();
     ASSERT_EQ(window->geometry(), moved);
