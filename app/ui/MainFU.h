@@ -133,6 +133,25 @@ public:
     void SetQuickSearch(class TfmQuickSearch* quickSearch);
     TfmQuickSearch* QuickSearch() const { return FQuickSearch; }
     const std::string& SearchText() const { return FSearchText; }
+    // Find back (Shift+F3): the last string, searched towards the top from the caret; the
+    // match is selected with the caret at its start.
+    bool FindTextBack(const std::string& text, int startColumn, int startLine);
+    void acFindBackExecute();
+    // Go to line (Ctrl+G): a popup like the quick search's takes a line number. GoToLine moves
+    // the caret to the start of that line and returns true, or returns false for any text that
+    // is not a line number of the script.
+    void acGoToLineExecute();
+    bool GoToLine(const std::string& text);
+    class TfmGoToLine* GoToLineBox() const { return FGoToLine; }
+    // The Code page with the caret at a line (and column, when not 0) and the line in view.
+    void ShowSourcePosition(int line, int column);
+    // The run log's context menu: save its bytes as shown; clear it (disabled during a run).
+    void acSaveLogExecute();
+    void acClearLogExecute();
+    QAction* acFindBack = nullptr;
+    QAction* acGoToLine = nullptr;
+    QAction* acSaveLog = nullptr;
+    QAction* acClearLog = nullptr;
 
     // --- Keywords ---
     // The highlighter of the code editor, with the keyword list.
@@ -272,6 +291,9 @@ private:
     void InitSearchCommands();
     std::string FSearchText;
     TfmQuickSearch* FQuickSearch = nullptr;
+    TfmGoToLine* FGoToLine = nullptr; // made at the first Ctrl+G, a child of this window
+    void ShowAtBottomRight(QWidget* popup);
+    void InitRunLogCommands();
 
     // --- Keywords (private) ---
     void InitKeywords();

@@ -146,23 +146,40 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     setReadOnly(false);
-    // The gutter: one 40-pixel margin in the button-face colour that shows the bookmarks.
-    setMarginWidth(0, 0);
+    // The gutter, 40 pixels in the button-face colour (wider when the line numbers need it):
+    // the line numbers, then the bookmarks, each shown as its digit.
     setMarginWidth(2, 0);
+    setMarginType(LineNumberMargin, NumberMargin);
     setMarginType(BookmarkMargin, SymbolMargin);
-    setMarginWidth(BookmarkMargin, 40);
+    setMarginWidth(BookmarkMargin, BookmarkMarginWidth);
     setMarginsBackgroundColor(palette().color(QPalette::Button));
+    setMarginsForegroundColor(palette().color(QPalette::ButtonText));
     SendScintilla(SCI_SETMARGINMASKN, BookmarkMargin, 0xFFC00UL);
     for (int n = 0; n < 10; ++n) {
-        SendScintilla(SCI_MARKERDEFINE, FirstBookmarkMarker + n, SC_MARK_BOOKMARK);
-        SendScintilla(SCI_MARKERSETBACK, FirstBookmarkMarker + n, QColor(0, 0, 160));
+        SendScintilla(SCI_MARKERDEFINE, FirstBookmarkMarker + n, SC_MARK_CHARACTER + '0' + n);
+        SendScintilla(SCI_MARKERSETFORE, FirstBookmarkMarker + n, QColor(0, 0, 160));
     }
+    UpdateGutterWidth();
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateGutterWidth(); });
     viewport()->setCursor(Qt::IBeamCursor);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     // Every key goes through the binding table; Scintilla's own key map stays empty.
     SendScintilla(SCI_CLEARALLCMDKEYS);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TmwCustomEdit::OnModified);
+}
+
+int TmwCustomEdit::GutterWidth() const { return marginWidth(LineNumberMargin) + marginWidth(BookmarkMargin); }
+
+void TmwCustomEdit::UpdateGutterWidth()
+{
+    // As many nines as the last line number has digits, with a little room either side.
+    const int digits = static_cast<int>(std::to_string(std::max(1, LineCount())).size());
+    if (digits == FGutterDigits) return;
+    FGutterDigits = digits;
+    const int text = static_cast<int>(SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER),
+                                                    std::string(static_cast<size_t>(digits), '9').c_str()));
+    setMarginWidth(LineNumberMargin, std::max(GutterDesignWidth - BookmarkMarginWidth, text + 8));
 }
 
 int TmwCustomEdit::LineCount() const

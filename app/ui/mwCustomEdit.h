@@ -40,6 +40,13 @@ class TmwCustomEdit : public QsciScintilla {
     Q_OBJECT
 public:
     static constexpr int MaxUndo = 10;
+    // The gutter: line numbers (margin 0), then the bookmarks' digits (margin 1).
+    static constexpr int LineNumberMargin = 0;
+    static constexpr int BookmarkMargin = 1;
+    static constexpr int BookmarkMarginWidth = 14;
+    static constexpr int GutterDesignWidth = 40; // the least width of both together
+    static constexpr int FirstBookmarkMarker = 10; // markers 10..19 carry bookmarks 0..9
+    int GutterWidth() const;
 
     explicit TmwCustomEdit(QWidget* parent = nullptr);
 
@@ -112,4 +119,6 @@ private:
     int FUndoDepth = 0;        // undo steps available, at most MaxUndo
     int FRedoDepth = 0;
     std::array<std::pair<int, int>, 10> FMarkers {}; // marker handle (or -1) and column
+    void UpdateGutterWidth(); // the line numbers' margin, widened as their digits need
+    int FGutterDigits = 0;
 };

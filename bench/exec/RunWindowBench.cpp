@@ -172,6 +172,8 @@ int main(int argc, char** argv)
     // 72 characters and a line break per line.
     const std::string line = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const std::string lines = "yes " + line + " | head -c " + std::to_string(bytes);
+    // Lines that name the document with a line number: each is a position line of the log.
+    const std::string positions = "yes flood.webl:12: " + line + " | head -c " + std::to_string(bytes);
 
     SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
     const TVariant variants[] = {
@@ -181,6 +183,7 @@ int main(int argc, char** argv)
         {"long line, autoscroll", java + " -cp",
          java + " -cp '" + jarFolder + "WebL.jar' WebL '" + script + "' | cat > /dev/null", bytes, true},
         {"lines, autoscroll", "sh -c \"" + lines + "\" sh", lines + " | cat > /dev/null", bytes, true},
+        {"position lines, autosc.", "sh -c \"" + positions + "\" sh", positions + " | cat > /dev/null", bytes, true},
     };
     for (const TVariant& v : variants) RunVariant(v, dir, jarFolder, script);
 

@@ -6,6 +6,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/mwCustomEdit.h"
+#include "exec/ui/RunLog.h"
 #include "exec/ui/ScriptRun.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ void TfmQuillrunMain::InitRunCommands()
     host.showRunPage = [this] { Pages->setCurrentWidget(tsRun); };
     host.phaseChanged = [this](TRunPhase phase) { RunPhaseChanged(phase); };
     FScriptRun = std::make_unique<TScriptRun>(std::move(host));
+    InitRunLogCommands();
 
     connect(RunProg, &QAction::triggered, this, [this] {
         Guarded([this] { RunProgExecute(); });
@@ -74,6 +76,8 @@ void TfmQuillrunMain::RunPhaseChanged(TRunPhase phase)
 {
     switch (phase) {
     case TRunPhase::Started:
+        memoRun->AddRunCopy(TempSource()); // its position lines lead to the script
+        acClearLog->setEnabled(false);
         StopProg->setEnabled(true);
         RunProg->setEnabled(false);
         LoadFile->setEnabled(false);
@@ -86,6 +90,7 @@ void TfmQuillrunMain::RunPhaseChanged(TRunPhase phase)
         Reopen1->setEnabled(true);
         break;
     case TRunPhase::Ended:
+        acClearLog->setEnabled(true);
         StopProg->setEnabled(false);
         RunProg->setEnabled(true);
         break;

@@ -312,6 +312,7 @@ void TRunLog::paintEvent(QPaintEvent* e)
             at = {at.byte + character.size(), next};
         }
         flush(at.cell);
+        DrawPositionUnderline(painter, line, y + baseline, static_cast<double>(cells.Cells()) * FCellWidth, colour);
         // The line break inside a selection shows as one selected cell.
         if (selStart <= end && selEnd > end && row + 1 < lines)
             painter.fillRect(QRectF(left + static_cast<double>(cells.Cells()) * FCellWidth, y, FCellWidth, lineHeight), selectedBack);
@@ -350,6 +351,10 @@ void TRunLog::keyPressEvent(QKeyEvent* e)
         verticalScrollBar()->setValue(static_cast<int>(std::max(0L, FirstVisibleLine() + page)));
         break;
     }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ChoosePosition(line)) return;
+        break;
     case Qt::Key_Home: to = ctrl ? 0 : FText.LineStart(line); break;
     case Qt::Key_End: to = ctrl ? length : FText.LineEnd(line); break;
     case Qt::Key_A:
@@ -414,6 +419,7 @@ void TRunLog::mouseReleaseEvent(QMouseEvent* e)
 void TRunLog::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
+    if (ChoosePosition(FText.LineOf(PositionAt(e->position())))) return;
     const auto [start, end] = FText.WordAround(PositionAt(e->position()));
     SetSelection(start, end);
 }
@@ -423,6 +429,7 @@ void TRunLog::contextMenuEvent(QContextMenuEvent* e)
     QMenu menu(this);
     menu.addAction(tr("&Copy"), this, [this] { Copy(); })->setEnabled(FAnchor != FCaret);
     menu.addAction(tr("Select &All"), this, [this] { SelectAll(); })->setEnabled(!FText.Empty());
+    AddMenuActions(menu);
     menu.exec(e->globalPos());
 }
 

@@ -10,14 +10,22 @@
 // typing is discarded.
 #include "exec/LogColumns.h"
 #include "exec/LogText.h"
+#include "exec/PositionLine.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QPainter;
 
 class TRunLog : public QAbstractScrollArea {
     Q_OBJECT
@@ -50,6 +58,21 @@ public:
     QString SelectedText() const;
     void Copy() const;
     void SelectAll() { SetSelection(0, FText.Size()); }
+
+    // --- Position lines, the menu's extra items, clearing (RunLogPositions.cpp) ---
+    // A line naming a run's copy or the document with a line number is underlined; a
+    // double-click on it, or Enter with the caret on it, hands its position to OnPositionChosen.
+    void AddRunCopy(std::string_view fileName); // the file name of a run's temporary copy
+    std::function<std::string()> DocumentName;  // the document's file name, empty when unnamed
+    std::function<void(TSourcePosition)> OnPositionChosen;
+    std::optional<TSourcePosition> PositionOfLine(std::size_t line) const;
+    std::size_t LineStart(std::size_t line) const { return FText.LineStart(line); }
+    std::size_t LineEnd(std::size_t line) const { return FText.LineEnd(line); } // before its line break
+    bool IsUnderlined(std::size_t line) const; // as the last paint drew it
+    // Items shown in the context menu after Copy and Select All.
+    void SetMenuActions(std::vector<QAction*> actions) { FMenuActions = std::move(actions); }
+    // Empties the log: text, styles, selection and the copies' names.
+    void Clear();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -87,6 +110,16 @@ private:
     mutable TLineCells FShortLine;
     // Status and error lines by line number; every other line is output.
     std::map<std::size_t, TLineStyle> FLineStyles;
+    // Position lines (RunLogPositions.cpp): whether a finished line is one, found when it is
+    // first drawn; the names they were found with.
+    std::vector<std::string> PositionNames() const;
+    bool ChoosePosition(std::size_t line);
+    void DrawPositionUnderline(QPainter& painter, std::size_t line, double y, double width, const QColor& colour) const;
+    void AddMenuActions(QMenu& menu) const;
+    std::vector<std::string> FRunCopies;
+    mutable std::vector<std::string> FCachedNames;
+    mutable std::unordered_map<std::size_t, bool> FPositionLines;
+    std::vector<QAction*> FMenuActions;
     std::size_t FAnchor = 0;
     std::size_t FCaret = 0;
     long FWantCell = -1; // the column kept by Up and Down

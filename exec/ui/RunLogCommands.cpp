@@ -1,8 +1,12 @@
 // The run log's operations of the main window: status and error lines, the script's
-// output, and the autoscroll switch.
+// output, the autoscroll switch, the way from a position line to the script, and the log's
+// Save and Clear.
 #include "app/ui/MainFU.h"
 
+#include "app/ui/DialogProvider.h"
+#include "app/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
+#include "util/FileSystem.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -26,3 +30,44 @@ void TfmQuillrunMain::AppendOutput(std::string_view chunk)
 }
 
 void TfmQuillrunMain::acToggleAutoScrollExecute() { acToggleAutoScroll->setChecked(!acToggleAutoScroll->isChecked()); }
+
+void TfmQuillrunMain::InitRunLogCommands()
+{
+    memoRun->DocumentName = [this] { return FFileName; };
+    memoRun->OnPositionChosen = [this](TSourcePosition position) { ShowSourcePosition(position.line, position.column); };
+    acSaveLog = new QAction(QStringLiteral("Save the log\u2026"), this);
+    acSaveLog->setObjectName(QStringLiteral("acSaveLog"));
+    connect(acSaveLog, &QAction::triggered, this, [this] { Guarded([this] { acSaveLogExecute(); }); });
+    acClearLog = new QAction(QStringLiteral("Clear log"), this);
+    acClearLog->setObjectName(QStringLiteral("acClearLog"));
+    connect(acClearLog, &QAction::triggered, this, [this] { Guarded([this] { acClearLogExecute(); }); });
+    memoRun->SetMenuActions({acSaveLog, acClearLog});
+}
+
+void TfmQuillrunMain::ShowSourcePosition(int line, int column)
+{
+    Pages->setCurrentWidget(tsCode);
+    edCode->SetCaretXY(column > 0 ? column : 1, line); // lines and columns past the end stop at it
+    edCode->EnsureCursorPosVisible();
+    edCode->setFocus();
+}
+
+void TfmQuillrunMain::acSaveLogExecute()
+{
+    TFileDialogOptions options;
+    options.title = QStringLiteral("Save the log");
+    options.filter = QStringLiteral("Text files (*.txt)|*.txt|") + AllFilesFilter();
+    options.defaultExtension = QStringLiteral(".txt");
+    options.overwritePrompt = true;
+    options.pathMustExist = true;
+    const auto chosen = Dialogs().SaveFileName(this, options);
+    if (!chosen) return;
+    // The bytes as the log holds them: the script's output unchanged, LF after each status line.
+    SaveFileBytes(*chosen, memoRun->Bytes());
+}
+
+void TfmQuillrunMain::acClearLogExecute()
+{
+    if (Running()) return; // the action is disabled then; a call from code does nothing either
+    memoRun->Clear();
+}

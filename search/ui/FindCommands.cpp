@@ -1,9 +1,11 @@
-// FindText, Find next and Quick find of the main window: the search over the editor's lines,
-// the selection of what was found, and the quick search popup's placement.
+// FindText, Find next, Find back, Quick find and Go to line of the main window: the search
+// over the editor's lines, the selection of what was found, and the popups' placement.
 #include "app/ui/MainFU.h"
 
 #include "app/ui/mwCustomEdit.h"
 #include "search/TextSearch.h"
+#include "search/LineNumber.h"
+#include "search/ui/fmGoToLineU.h"
 #include "search/ui/fmQuickSearchU.h"
 
 #include <QAction>
@@ -29,6 +31,18 @@ void TfmQuillrunMain::InitSearchCommands()
 {
     connect(QuickFind, &QAction::triggered, this, [this] { Guarded([this] { QuickFindExecute(); }); });
     connect(FindNext, &QAction::triggered, this, [this] { Guarded([this] { FindNextExecute(); }); });
+    // Two commands beyond the action list, reached by their keys only.
+    const auto command = [this](const char* name, const char* caption, QKeySequence key, void (TfmQuillrunMain::*execute)()) {
+        auto* action = new QAction(QString::fromLatin1(caption), this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, execute] { Guarded([this, execute] { (this->*execute)(); }); });
+        return action;
+    };
+    acFindBack = command("acFindBack", "Find back", QKeySequence(Qt::SHIFT | Qt::Key_F3), &TfmQuillrunMain::acFindBackExecute);
+    acGoToLine = command("acGoToLine", "Go to line", QKeySequence(Qt::CTRL | Qt::Key_G), &TfmQuillrunMain::acGoToLineExecute);
 }
 
 void TfmQuillrunMain::SetQuickSearch(TfmQuickSearch* quickSearch)
@@ -63,17 +77,68 @@ void TfmQuillrunMain::FindNextExecute()
     FindText(FSearchText, edCode->CaretX(), edCode->CaretY() - 1);
 }
 
+bool TfmQuillrunMain::FindTextBack(const std::string& text, int startColumn, int startLine)
+{
+    FSearchText = text;
+    const auto found = FindTextBackInLines(TEditorLines(*edCode), text, startColumn, startLine);
+    if (!found) return false;
+    // Mirrored: the caret before the first matched character, the selection reaching back
+    // to the end, so the next search back steps on to an earlier line.
+    const int line = found->line + 1;
+    edCode->SetBlockBegin(found->column + found->length, line);
+    edCode->SetBlockEnd(found->column, line);
+    edCode->EnsureCursorPosVisible();
+    return true;
+}
+
+void TfmQuillrunMain::acFindBackExecute()
+{
+    if (FSearchText.empty()) {
+        QuickFind->trigger();
+        return;
+    }
+    FindTextBack(FSearchText, edCode->CaretX(), edCode->CaretY() - 1);
+}
+
+void TfmQuillrunMain::ShowAtBottomRight(QWidget* popup)
+{
+    // Outer bounds in screen coordinates: the popup's right edge on the window's right
+    // edge, its top one status-bar height above the window's bottom edge.
+    const auto place = [&] {
+        const QRect main = frameGeometry();
+        const int top = main.top() + main.height() - sbMain->height();
+        const int left = main.left() + main.width() - popup->frameGeometry().width();
+        popup->move(left, top);
+    };
+    place();
+    popup->show();
+    place(); // a window shown for the first time knows its frame only now
+    popup->activateWindow();
+}
+
 void TfmQuillrunMain::QuickFindExecute()
 {
     Pages->setCurrentWidget(tsCode);
     edCode->setFocus();
-    if (!FQuickSearch) return;
-    // Outer bounds in screen coordinates: the popup's right edge on the window's right
-    // edge, its top one status-bar height above the window's bottom edge.
-    const QRect main = frameGeometry();
-    const int top = main.top() + main.height() - sbMain->height();
-    const int left = main.left() + main.width() - FQuickSearch->frameGeometry().width();
-    FQuickSearch->move(left, top);
-    FQuickSearch->show();
-    FQuickSearch->activateWindow();
+    if (FQuickSearch) ShowAtBottomRight(FQuickSearch);
+}
+
+void TfmQuillrunMain::acGoToLineExecute()
+{
+    Pages->setCurrentWidget(tsCode);
+    edCode->setFocus();
+    if (!FGoToLine) {
+        FGoToLine = new TfmGoToLine(this);
+        FGoToLine->SetMainWindow(this);
+    }
+    ShowAtBottomRight(FGoToLine);
+}
+
+bool TfmQuillrunMain::GoToLine(const std::string& text)
+{
+    const auto line = ParseLineNumber(text, edCode->LineCount());
+    if (!line) return false;
+    edCode->SetCaretXY(1, *line);
+    edCode->EnsureCursorPosVisible();
+    return true;
 }

@@ -2,7 +2,7 @@
 // The quick search popup: one edit box shown at the main window's bottom right corner. Enter
 // searches the script from its first line and hides the popup; Escape or losing the
 // activation hides it without searching. It is only ever shown and hidden, so the box keeps
-// the last string typed.
+// the last string typed. The go-to-line box (fmGoToLineU.h) is this popup with another Enter.
 #include <QFrame>
 #include <QPointer>
 
@@ -36,7 +36,7 @@ public:
     void FormShow();
     void FormActivate();
     void FormDeactivate();
-    void edSearchStrKeyUp(int key);
+    virtual void edSearchStrKeyUp(int key);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -44,9 +44,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+protected:
     void CloseForm();
+    TfmQuillrunMain* MainWindow() const { return FMain; }
 
+private:
     QPointer<TfmQuillrunMain> FMain;
     // edSearchStr is anchored left, right and bottom: these distances to the client's
     // edges stay fixed when the window is resized.

@@ -257,3 +257,63 @@ TEST_F(CodeEditor, PopupItemsTakeTheirKeysEvenWhenDisabled)
 }
 
 } // namespace
+
+// The gutter: line numbers on the button face, 40 pixels until the numbers need more, and
+// each bookmark's digit on its line, drawn where the user sees it.
+TEST_F(CodeEditor, GutterShowsLineNumbersAndBookmarkDigits)
+{
+    using E = TmwCustomEdit;
+    const auto send = [&](unsigned int message, unsigned long w = 0, long l = 0) { return edit->SendScintilla(message, w, l); };
+    EXPECT_EQ(edit->marginType(E::LineNumberMargin), QsciScintilla::NumberMargin);
+    const struct {
+        const char* name;
+        int lines;
+    } sizes[] = {{"three lines", 3}, {"a hundred thousand lines", 100000}, {"three again", 3}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        std::string script;
+        for (int n = 0; n < size.lines; ++n) script += "x\r\n";
+        Load(script);
+        QApplication::processEvents();
+        const std::string last = std::to_string(size.lines);
+        const long digits = edit->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER), last.c_str());
+        EXPECT_GE(edit->marginWidth(E::LineNumberMargin), digits);
+        if (size.lines < 1000) EXPECT_EQ(edit->GutterWidth(), E::GutterDesignWidth);
+        else EXPECT_GT(edit->GutterWidth(), E::GutterDesignWidth);
+    }
+
+    // Bookmark 3 set on line 2, then again on line 3: it moves.
+    edit->SetCaretXY(1, 2);
+    edit->ExecuteCommand(C::ecSetMarker3);
+    const unsigned bit = 1u << (E::FirstBookmarkMarker + 3);
+    EXPECT_EQ(static_cast<unsigned>(edit->markersAtLine(1)), bit);
+    edit->SetCaretXY(1, 3);
+    edit->ExecuteCommand(C::ecSetMarker3);
+    EXPECT_EQ(edit->markersAtLine(1), 0);
+    EXPECT_EQ(static_cast<unsigned>(edit->markersAtLine(2)), bit);
+    EXPECT_EQ(send(QsciScintillaBase::SCI_MARKERSYMBOLDEFINED, E::FirstBookmarkMarker + 3), QsciScintillaBase::SC_MARK_CHARACTER + '3');
+
+    // On screen: the button face behind the numbers, ink of the numbers on every line, and the
+    // bookmark's blue ink in the bookmark column of line 3 only.
+    QApplication::processEvents();
+    const QImage image = edit->viewport()->grab().toImage();
+    const QRgb face = edit->palette().color(QPalette::Button).rgb();
+    const int numbers = edit->marginWidth(E::LineNumberMargin);
+    const auto ink = [&](int line, int left, int right, const std::function<bool(QRgb)>& counts) {
+        const long position = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const int top = static_cast<int>(send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
+        const int height = static_cast<int>(send(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < right; ++x) n += counts(image.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto notFace = [&](QRgb p) { return p != face; };
+    const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60; };
+    EXPECT_EQ(QColor(image.pixel(1, 1)).rgb(), face);
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line + 1);
+        EXPECT_GT(ink(line, 0, numbers, notFace), 0);
+        EXPECT_EQ(ink(line, numbers, numbers + E::BookmarkMarginWidth, blue) > 0, line == 2);
+    }
+}

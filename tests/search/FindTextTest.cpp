@@ -161,4 +161,37 @@ TEST_F(FindText, FindNextWithNothingSearchedBringsUpTheQuickSearch)
     EXPECT_EQ(window->SearchText(), "");
 }
 
+// Shift+F3 mirrors F3: towards the top from the caret, the last occurrence of each line (a-z
+// in either case), the caret before the match so that the next press steps up a line.
+TEST_F(FindText, FindBackStepsUpFromLineToLine)
+{
+    window->edCode->SetFileBytes("foo FOO\r\nbar\r\nxfOo foo\r\nfoo\r\n");
+    window->Pages->setCurrentWidget(window->tsRun);
+    window->Pages->tabBar()->setFocus();
+    QApplication::processEvents();
+    // Nothing searched yet: the quick search comes up, as with F3.
+    QTest::keyClick(window->Pages->tabBar(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quickSearch->isVisible(); }, 5000));
+    quickSearch->hide();
+
+    window->FindText("foo", 0, 0);
+    window->edCode->SetCaretXY(4, 4); // behind the last line's foo
+    window->Pages->setCurrentWidget(window->tsRun);
+    window->Pages->tabBar()->setFocus();
+    const TBlock steps[] = {{4, 4, 1, 4}, {9, 3, 6, 3}, {8, 1, 5, 1}, {8, 1, 5, 1}};
+    for (const TBlock& expected : steps) {
+        QTest::keyClick(window->Pages->tabBar(), Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_EQ(Block(), expected);
+    }
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    // F3 goes on forward from there; Shift+F3 in the editor works the same.
+    QTest::keyClick(window->Pages->tabBar(), Qt::Key_F3);
+    EXPECT_EQ(Block(), (TBlock{2, 3, 5, 3}));
+    window->Pages->setCurrentWidget(window->tsCode);
+    window->edCode->setFocus();
+    QTest::keyClick(window->edCode, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Block(), (TBlock{8, 1, 5, 1}));
+    EXPECT_EQ(window->SearchText(), "foo");
+}
+
 } // namespace

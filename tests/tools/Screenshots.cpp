@@ -139,7 +139,40 @@ std::map<std::string, TShot>& Shots()
              w->RunProg->trigger();
              return w;
          }},
+        {"position-line", [](TShotContext& c) -> QWidget* {
+             // The engine names its copy and the script with line numbers: those log lines are
+             // underlined, and a double-click on one leads to the script.
+             auto* w = new TfmQuillrunMain(c.services);
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->move(0, 0);
+             w->show();
+             w->activateWindow();
+             if (!QTest::qWaitForWindowExposed(w)) std::cerr << "the position line window did not show\n";
+             const std::string engine = c.dir.File("webl-positions") + "/";
+             std::filesystem::create_directories(engine);
+             std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, engine + "WebL.jar", std::filesystem::copy_options::overwrite_existing);
+             const std::string script = c.dir.File("titles.webl");
+             WriteBytes(script, std::string(ExampleScript)
+                                    + "#!out Fetching http://www.example.org/ ...\r\n"
+                                      "#!where :3: Elem: no element \"a\" in page\r\n"
+                                      "#!out titles.webl(9,27): warning: 1..10 is a range, not a number\r\n"
+                                      "#!out 0 links\r\n");
+             w->OpenDocument(script);
+             w->edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -cp"));
+             w->edWeblPath->SetText(QString::fromStdString(engine));
+             w->RunProg->trigger();
+             return w;
+         }},
 #endif
+        {"gutter", [](TShotContext& c) -> QWidget* {
+             // Line numbers and bookmark 1 on line 4, the caret there.
+             c.window.Pages->setCurrentWidget(c.window.tsCode);
+             c.window.edCode->SetCaretXY(1, 4);
+             c.window.edCode->ExecuteCommand(TEditorCommand::ecSetMarker1);
+             c.window.edCode->SetCaretXY(4, 4);
+             c.window.edCode->setFocus();
+             return &c.window;
+         }},
     };
     return shots;
 }

@@ -1,0 +1,200 @@
+// The run log's position lines with the real java and the stand-in engine: lines naming the
+// run's copy or the document are underlined, a double-click or Enter on one shows the script
+// at that line, a double-click elsewhere still selects a word; and the log's Save and Clear.
+#include "exec/RunFixture.h"
+
+#include "util/FileSystem.h"
+
+#include <QImage>
+#include <QScrollBar>
+
+namespace {
+
+using namespace runtest;
+
+class RunLogPositions : public RunFixture {
+protected:
+    TRunLog& Log() { return *window->memoRun; }
+    // The log line whose text contains what.
+    std::size_t LineWith(std::string_view what)
+    {
+        for (std::size_t line = 0; line < Log().LineCount(); ++line)
+            if (Log().Text(Log().LineStart(line), Log().LineEnd(line)).find(what) != std::string::npos) return line;
+        ADD_FAILURE() << "no log line holds " << what << "\n" << Log().Bytes();
+        return 0;
+    }
+    int RowHeight() { return Log().viewport()->height() / Log().LinesOnScreen(); }
+    // A point inside the first character of the line, which must be on screen.
+    QPoint PointOf(std::size_t line, int column = 0)
+    {
+        const long row = static_cast<long>(line) - Log().FirstVisibleLine();
+        const double cell = QFontMetricsF(Log().FontOfStyle(TRunLog::StyleOutput)).horizontalAdvance(QLatin1Char('0'));
+        return QPoint(2 + static_cast<int>((column + 0.5) * cell), static_cast<int>(row) * RowHeight() + RowHeight() / 2);
+    }
+    // The longest horizontal run of one ink colour on the line's row: an underline spans the
+    // whole text, letters only a few pixels.
+    int LongestInkRun(std::size_t line)
+    {
+        const QImage image = Log().viewport()->grab().toImage();
+        const QRgb base = Log().palette().color(QPalette::Base).rgb();
+        const int top = static_cast<int>(static_cast<long>(line) - Log().FirstVisibleLine()) * RowHeight();
+        int longest = 0;
+        for (int y = top; y < top + RowHeight() && y < image.height(); ++y)
+            for (int x = 0, run = 0; x < image.width(); ++x) {
+                run = image.pixel(x, y) != base && x > 0 && image.pixel(x, y) == image.pixel(x - 1, y) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        return longest;
+    }
+    int CellsWide(std::size_t line)
+    {
+        const double cell = QFontMetricsF(Log().FontOfStyle(TRunLog::StyleOutput)).horizontalAdvance(QLatin1Char('0'));
+        return static_cast<int>(static_cast<double>(Log().LineEnd(line) - Log().LineStart(line)) * cell);
+    }
+};
+
+TEST_F(RunLogPositions, APositionLineLeadsToItsLineOfTheScript)
+{
+    // 200 lines, so that line 150 lies out of view until the log leads there.
+    std::string script = "#!where :150: unknown variable x\r\n#!out script.webl(7,4): warning\r\n#!out plain output\r\n"
+                         "#!out other.webl:3: not ours\r\n";
+    for (int n = 5; n <= 200; ++n) script += "// line " + std::to_string(n) + "\r\n";
+    OpenScript(script, "script.webl");
+    window->resize(700, 500);
+    Run();
+    ASSERT_TRUE(LogHas("Done.")) << Log().Bytes();
+    const std::size_t copyLine = LineWith(":150: unknown variable x");
+    const std::size_t documentLine = LineWith("script.webl(7,4)");
+    const std::size_t plainLine = LineWith("plain output");
+    const std::size_t otherLine = LineWith("other.webl:3");
+    // The engine named its copy by the path it was given.
+    EXPECT_EQ(Log().Text(Log().LineStart(copyLine), Log().LineEnd(copyLine)), window->TempSource() + ":150: unknown variable x");
+
+    // Underlined: the position lines, not the others.
+    Log().viewport()->repaint();
+    const struct {
+        const char* name;
+        std::size_t line;
+        bool underlined;
+    } rows[] = {{"the copy", copyLine, true}, {"the document", documentLine, true},
+                {"plain output", plainLine, false}, {"another file", otherLine, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Log().IsUnderlined(row.line), row.underlined);
+        if (row.underlined) EXPECT_GE(LongestInkRun(row.line), CellsWide(row.line) - 2);
+        else EXPECT_LT(LongestInkRun(row.line), CellsWide(row.line) / 2);
+    }
+
+    // A double-click on the copy's line: the Code page, the caret at the start of line 150,
+    // and that line on screen.
+    QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(copyLine, 3));
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(window->edCode->CaretY(), 150);
+    EXPECT_EQ(window->edCode->CaretX(), 1);
+    const long first = window->edCode->firstVisibleLine();
+    const long shown = window->edCode->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    EXPECT_LE(first, 149);
+    EXPECT_GT(first + shown, 149);
+    EXPECT_TRUE(window->edCode->hasFocus());
+
+    // Enter with the log's caret on the document's line: line 7, column 4.
+    window->Pages->setCurrentWidget(window->tsRun);
+    Log().setFocus();
+    Log().SetSelection(Log().LineStart(documentLine) + 2, Log().LineStart(documentLine) + 2);
+    QTest::keyClick(&Log(), Qt::Key_Return);
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(window->edCode->CaretY(), 7);
+    EXPECT_EQ(window->edCode->CaretX(), 4);
+
+    // Elsewhere a double-click selects the word, and Enter does nothing; the page stays.
+    window->Pages->setCurrentWidget(window->tsRun);
+    for (const std::size_t line : {plainLine, otherLine}) {
+        QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(line, 1));
+        EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+        QTest::keyClick(&Log(), Qt::Key_Return);
+        EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    }
+    EXPECT_EQ(Log().SelectedText(), QStringLiteral("other"));
+}
+
+// A position line that arrives in pieces is underlined once it is finished; saving the
+// document under another name makes that name's lines position lines.
+TEST_F(RunLogPositions, FinishedLinesAndRenamedDocuments)
+{
+    OpenScript("#!nonl script.webl:2\r\n#!sleep 50\r\n#!out : error\r\n#!out renamed.webl:3: error\r\n", "script.webl");
+    Run();
+    const std::size_t line = LineWith("script.webl:2: error");
+    const std::size_t renamedLine = LineWith("renamed.webl:3");
+    Log().viewport()->repaint();
+    EXPECT_TRUE(Log().IsUnderlined(line));
+    EXPECT_FALSE(Log().IsUnderlined(renamedLine));
+    dialogs.fileAnswers.push_back(dir.File("renamed.webl"));
+    window->SaveFileAsExecute();
+    ASSERT_EQ(window->FileName(), dir.File("renamed.webl"));
+    Log().viewport()->repaint();
+    EXPECT_TRUE(Log().IsUnderlined(renamedLine));
+    EXPECT_FALSE(Log().IsUnderlined(line));
+    EXPECT_EQ(Log().PositionOfLine(renamedLine), (TSourcePosition {3, 0}));
+}
+
+TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
+{
+    // The menu's items, read while it is open.
+    QStringList items;
+    QTimer::singleShot(100, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) items << action->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), Log().viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Log().viewport(), &event);
+    EXPECT_EQ(items, (QStringList {"&Copy", "Select &All", QStringLiteral("Save the log\u2026"), "Clear log"}));
+
+    // During a run Clear is disabled and does nothing; Save writes what is there so far.
+    OpenScript("#!out started\r\n#!err to stderr\r\n#!stdin\r\n");
+    const std::string during = dir.File("during.txt");
+    Then([&] { return LogHas("to stderr"); }, [&] {
+        EXPECT_FALSE(window->acClearLog->isEnabled());
+        window->acClearLogExecute();
+        EXPECT_TRUE(LogHas("started"));
+        dialogs.fileAnswers.push_back(during);
+        window->acSaveLog->trigger();
+        window->StopProg->trigger();
+    });
+    Run();
+    EXPECT_EQ(ReadBytes(during), "Running...\nstarted\nto stderr\n");
+    EXPECT_TRUE(window->acClearLog->isEnabled());
+
+    // After the run: Save writes every byte as shown, over an existing file; Cancel writes nothing.
+    const std::string after = dir.File("after.txt");
+    WriteBytes(after, "old content that is longer than the log");
+    dialogs.fileAnswers.push_back(after);
+    window->acSaveLog->trigger();
+    EXPECT_EQ(ReadBytes(after), Log().Bytes());
+    EXPECT_TRUE(Log().Bytes().ends_with("Done.\n")) << Log().Bytes();
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    EXPECT_TRUE(dialogs.fileDialogs.back().overwritePrompt);
+    dialogs.fileAnswers.push_back(std::nullopt);
+    window->acSaveLog->trigger();
+    EXPECT_EQ(ReadBytes(after), Log().Bytes());
+    // A folder that cannot take the file: the error box, nothing else changes.
+    dialogs.fileAnswers.push_back(dir.File("no such folder/log.txt"));
+    window->acSaveLog->trigger();
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+
+    // Clear empties the log; the next run writes into it as into a fresh one.
+    window->acClearLog->trigger();
+    EXPECT_EQ(Log().Length(), 0u);
+    EXPECT_EQ(Log().LineCount(), 1u);
+    EXPECT_EQ(Log().Caret(), 0u);
+    EXPECT_EQ(Log().verticalScrollBar()->maximum(), 0);
+    OpenScript("#!out again\r\n");
+    Run();
+    EXPECT_EQ(Log().Bytes(), "Running...\nagain\nDone.\n");
+    EXPECT_EQ(Log().StyleAt(0), TRunLog::StyleStatus);
+    EXPECT_EQ(Log().StyleAt(11), TRunLog::StyleOutput);
+}
+
+} // namespace
