@@ -1,10 +1,15 @@
 #pragma once
 // The settings store of the current user: the key "software\Quillrun" with its values and
-// named subkeys, every value a string. Backends: IniRegistryStore (one INI file, POSIX) and
-// Win32RegistryStore (HKEY_CURRENT_USER\software\Quillrun).
+// named subkeys, string values and 32-bit integer values. Backends: IniRegistryStore (one
+// INI file, POSIX; an integer is its decimal text there) and Win32RegistryStore
+// (HKEY_CURRENT_USER\software\Quillrun; integers are DWORD values).
 //
 // A subkey is named by a path relative to the program's key; "" is the key itself.
 // Failures the user must see raise EQuillrunError with the registry's messages.
+#include "util/Errors.h"
+
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +47,37 @@ public:
     {
         auto value = ReadString(subkey, name);
         return value ? *value : std::string(fallback);
+    }
+
+    // Whether integers are values of a type of their own (the registry's DWORD). Where they
+    // are not, an integer is stored as its decimal text and reads back from such a text.
+    virtual bool TypedIntegers() const { return false; }
+    // The integer value; nothing when the key or value is missing. A value that is no
+    // integer (of another type, or a text that is no 32-bit number) raises
+    // "Invalid data type for '<name>'".
+    virtual std::optional<std::uint32_t> ReadInteger(std::string_view subkey, std::string_view name) const
+    {
+        const auto text = ReadString(subkey, name);
+        if (!text) return std::nullopt;
+        return IntegerFromText(*text, name);
+    }
+    // Raises "Failed to set data for '<name>'" as WriteString does. As text the value is
+    // written signed, as a 32-bit integer reads in decimal: 0x80000005 is "-2147483643".
+    virtual void WriteInteger(std::string_view subkey, std::string_view name, std::uint32_t value)
+    {
+        WriteString(subkey, name, std::to_string(static_cast<std::int32_t>(value)));
+    }
+
+    // A stored integer's decimal text, signed or unsigned 32-bit; anything else raises
+    // "Invalid data type for '<name>'".
+    static std::uint32_t IntegerFromText(std::string_view text, std::string_view name)
+    {
+        long long value = 0;
+        const char* last = text.data() + text.size();
+        const auto [end, error] = std::from_chars(text.data(), last, value);
+        if (text.empty() || error != std::errc() || end != last || value < INT32_MIN || value > UINT32_MAX)
+            throw EQuillrunError("Invalid data type for '" + std::string(name) + "'");
+        return static_cast<std::uint32_t>(value);
     }
 };
 

@@ -114,6 +114,36 @@ void Win32RegistryStore::WriteString(std::string_view subkey, std::string_view n
         throw EQuillrunError("Failed to set data for '" + valueName + "'");
 }
 
+std::optional<std::uint32_t> Win32RegistryStore::ReadInteger(std::string_view subkey, std::string_view name) const
+{
+    Key key;
+    if (!key.Open(PathOf(subkey), KEY_READ)) return std::nullopt;
+    const std::string valueName(name);
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (RegQueryValueExA(key.Handle(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (type != REG_DWORD) InvalidType(name);
+    DWORD value = 0;
+    size = sizeof value;
+    if (RegQueryValueExA(key.Handle(), valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size)
+        != ERROR_SUCCESS)
+        return std::nullopt; // gone in between: as if absent
+    if (type != REG_DWORD || size != sizeof value) InvalidType(name);
+    return static_cast<std::uint32_t>(value);
+}
+
+void Win32RegistryStore::WriteInteger(std::string_view subkey, std::string_view name, std::uint32_t value)
+{
+    const std::string valueName(name);
+    Key key;
+    const DWORD data = value;
+    if (!key.Create(PathOf(subkey), KEY_WRITE)
+        || RegSetValueExA(key.Handle(), valueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                          sizeof data) != ERROR_SUCCESS)
+        throw EQuillrunError("Failed to set data for '" + valueName + "'");
+}
+
 bool Win32RegistryStore::DeleteValue(std::string_view subkey, std::string_view name)
 {
     Key key;

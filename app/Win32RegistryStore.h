@@ -1,6 +1,7 @@
 #pragma once
 // The settings store in the Windows registry of the current user: the program's key
-// (by default HKEY_CURRENT_USER\software\Quillrun) and its subkeys, string values (REG_SZ).
+// (by default HKEY_CURRENT_USER\software\Quillrun) and its subkeys, string values (REG_SZ)
+// and integer values (REG_DWORD).
 #include "app/RegistryStore.h"
 
 #include <string>
@@ -18,6 +19,10 @@ public:
     std::optional<std::string> ReadString(std::string_view subkey, std::string_view name) const override;
     using RegistryStore::ReadString;
     void WriteString(std::string_view subkey, std::string_view name, std::string_view value) override;
+    bool TypedIntegers() const override { return true; }
+    // A REG_DWORD value; a value of any other type raises "Invalid data type for '<name>'".
+    std::optional<std::uint32_t> ReadInteger(std::string_view subkey, std::string_view name) const override;
+    void WriteInteger(std::string_view subkey, std::string_view name, std::uint32_t value) override;
     bool DeleteValue(std::string_view subkey, std::string_view name) override;
     bool DeleteKey(std::string_view subkey) override;
     void Flush() override {} // every change is made in the registry at once

@@ -2,9 +2,7 @@
 
 #include "app/RegistryStore.h"
 #include "highlight/mwMyGeneralSyn.h"
-#include "util/Errors.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -18,30 +16,48 @@ std::string AttributeKey(const std::string& keyPath, const std::string& name)
     return keyPath.empty() ? name : keyPath + "\\" + name;
 }
 
-// A stored integer; colours may have been written as signed or unsigned 32-bit values.
-std::optional<std::uint32_t> ReadNumber(const RegistryStore& store, const std::string& key, const char* name)
+// A colour as it was stored before colours took the platform's layout: red in the high
+// byte (0x00RRGGBB); a system colour was stored as it is now.
+TColor ColorFromRedHigh(std::uint32_t value)
 {
-    const auto text = store.ReadString(key, name);
-    if (!text) return std::nullopt;
-    long long value = 0;
-    const char* first = text->data();
-    const char* last = first + text->size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || value < INT32_MIN || value > UINT32_MAX)
-        throw EQuillrunError("Invalid data type for '" + std::string(name) + "'");
-    return static_cast<std::uint32_t>(value);
+    const TColor asStored = TColor::FromCode(value);
+    if (asStored.IsSystem()) return asStored;
+    const std::uint32_t swapped =
+        (value & 0xFF00FF00u) | ((value & 0xFFu) << 16) | ((value >> 16) & 0xFFu); // red and blue change places
+    return TColor::FromCode(swapped);
+}
+
+struct TStoredNumber {
+    std::uint32_t value;
+    bool olderText; // a text value in a store with integer values: written before they were integers
+};
+
+// An integer value. Where the store types its integers (the registry), a text value is one
+// written by the older form of these settings, which stored every number as text.
+std::optional<TStoredNumber> ReadNumber(const RegistryStore& store, const std::string& key, const char* name)
+{
+    if (store.TypedIntegers() && store.ValueType(key, name) == TRegValueType::String) {
+        const auto text = store.ReadString(key, name);
+        if (!text) return std::nullopt;
+        return TStoredNumber {RegistryStore::IntegerFromText(*text, name), true};
+    }
+    if (const auto value = store.ReadInteger(key, name)) return TStoredNumber {*value, false};
+    return std::nullopt;
+}
+
+std::optional<TColor> ReadColor(const RegistryStore& store, const std::string& key, const char* name)
+{
+    const auto number = ReadNumber(store, key, name);
+    if (!number) return std::nullopt;
+    return number->olderText ? ColorFromRedHigh(number->value) : TColor::FromCode(number->value);
 }
 
 void LoadAttribute(const RegistryStore& store, const std::string& key, TmwHighLightAttributes& attr)
 {
-    if (const auto value = ReadNumber(store, key, "Background")) attr.SetBackground(TColor::FromCode(*value));
-    if (const auto value = ReadNumber(store, key, "Foreground")) attr.SetForeground(TColor::FromCode(*value));
-    if (const auto value = ReadNumber(store, key, "Style")) attr.SetStyle(static_cast<TFontStyles>(*value & fsAll));
-}
-
-std::string ColorText(TColor color)
-{
-    return std::to_string(static_cast<std::int32_t>(color.Code()));
+    if (const auto color = ReadColor(store, key, "Background")) attr.SetBackground(*color);
+    if (const auto color = ReadColor(store, key, "Foreground")) attr.SetForeground(*color);
+    if (const auto style = ReadNumber(store, key, "Style"))
+        attr.SetStyle(static_cast<TFontStyles>(style->value & fsAll));
 }
 
 } // namespace
@@ -69,9 +85,9 @@ bool SaveHighlighterSettings(RegistryStore& store, const std::string& keyPath, T
         if (!attr) continue;
         const std::string key = AttributeKey(keyPath, attr->Name());
         if (!store.CreateKey(key)) return false;
-        store.WriteString(key, "Background", ColorText(attr->Background()));
-        store.WriteString(key, "Foreground", ColorText(attr->Foreground()));
-        store.WriteString(key, "Style", std::to_string(attr->Style()));
+        store.WriteInteger(key, "Background", attr->Background().Code());
+        store.WriteInteger(key, "Foreground", attr->Foreground().Code());
+        store.WriteInteger(key, "Style", attr->Style());
     }
     return true;
 }

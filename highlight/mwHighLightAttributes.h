@@ -16,18 +16,19 @@ public:
     constexpr TColor() = default;
     static constexpr TColor Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     {
-        return TColor((std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b);
+        return TColor((std::uint32_t(b) << 16) | (std::uint32_t(g) << 8) | r);
     }
     static constexpr TColor System(TSystemColor color) { return TColor(kSystemBit | std::uint32_t(color)); }
-    // The stored form: 0x00RRGGBB for a fixed colour, 0x80000000 + index for a system colour.
+    // The platform's colour value, also the stored form: 0x00BBGGRR for a fixed colour (the
+    // layout of Windows' COLORREF, red in the low byte), 0x80000000 + index for a system colour.
     static constexpr TColor FromCode(std::uint32_t code) { return TColor(code); }
     constexpr std::uint32_t Code() const { return FCode; }
 
     constexpr bool IsSystem() const { return (FCode & kSystemBit) != 0; }
     constexpr TSystemColor SystemColor() const { return TSystemColor(FCode & 0xFF); }
-    constexpr std::uint8_t Red() const { return std::uint8_t(FCode >> 16); }
+    constexpr std::uint8_t Red() const { return std::uint8_t(FCode); }
     constexpr std::uint8_t Green() const { return std::uint8_t(FCode >> 8); }
-    constexpr std::uint8_t Blue() const { return std::uint8_t(FCode); }
+    constexpr std::uint8_t Blue() const { return std::uint8_t(FCode >> 16); }
 
     friend constexpr bool operator==(TColor, TColor) = default;
 

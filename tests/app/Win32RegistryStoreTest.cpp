@@ -2,8 +2,10 @@
 // own (removed at the end); values of other types are written with the raw registry API.
 #include "app/FormStorage.h"
 #include "app/Win32RegistryStore.h"
+#include "highlight/HighlighterSettings.h"
 #include "highlight/KeywordList.h"
 #include "highlight/KeywordStore.h"
+#include "highlight/mwMyGeneralSyn.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,90 @@ TEST_F(Win32Registry, ValueOfAnotherTypeIsReportedByName)
     // Writing replaces the value and its type.
     store.WriteString("TfmQuillrunMain", "NormPos", "1,2,3,4");
     EXPECT_EQ(GetRaw("TfmQuillrunMain", "NormPos"), (std::pair<DWORD, std::string> {REG_SZ, std::string("1,2,3,4") + '\0'}));
+}
+
+TEST_F(Win32Registry, IntegersAreDwords)
+{
+    const struct {
+        const char* name;
+        std::uint32_t value;
+    } cases[] = {{"zero", 0}, {"red", 0x000000FF}, {"system colour", 0x80000005}, {"all bits", 0xFFFFFFFF}};
+    for (const auto& c : cases) store.WriteInteger("H\\comment", c.name, c.value);
+    const Win32RegistryStore reread(keyPath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reread.ReadInteger("H\\comment", c.name), c.value);
+        const DWORD dword = c.value;
+        EXPECT_EQ(GetRaw("H\\comment", c.name),
+                  (std::pair<DWORD, std::string> {REG_DWORD, std::string(reinterpret_cast<const char*>(&dword), 4)}));
+    }
+    EXPECT_TRUE(store.TypedIntegers());
+    EXPECT_EQ(store.ReadInteger("H\\comment", "absent"), std::nullopt);
+    EXPECT_EQ(store.ReadInteger("H\\nowhere", "red"), std::nullopt);
+
+    // A string holding a number is still not an integer value, nor is a binary of four bytes.
+    store.WriteString("H\\comment", "text", "255");
+    const DWORD four = 255;
+    PutRaw("H\\comment", "binary", REG_BINARY, &four, sizeof four);
+    for (const char* name : {"text", "binary"})
+        EXPECT_EQ(ErrorOf([&] { (void)store.ReadInteger("H\\comment", name); }),
+                  std::string("Invalid data type for '") + name + "'");
+    Win32RegistryStore unusable(keyPath + "\\" + std::string(300, 'k'));
+    EXPECT_EQ(ErrorOf([&] { unusable.WriteInteger("", "Style", 1); }), "Failed to set data for 'Style'");
+}
+
+// The highlighter's colours as DWORD values in the COLORREF layout (red in the low byte),
+// and the settings an older version wrote: every number as text, colours red in the high byte.
+TEST_F(Win32Registry, HighlighterSettingsStoreColoursAsColorrefDwords)
+{
+    TmwMyGeneralSyn saved;
+    saved.CommentAttri().SetForeground(clRed);
+    saved.KeyAttri().SetBackground(TColor::Rgb(0x12, 0x34, 0x56));
+    saved.StringAttri().SetStyle(fsUnderline);
+    ASSERT_TRUE(SaveHighlighterSettings(store, "Highlighters\\WebL", saved));
+
+    const auto dword = [](DWORD value) {
+        return std::pair<DWORD, std::string> {REG_DWORD, std::string(reinterpret_cast<const char*>(&value), 4)};
+    };
+    EXPECT_EQ(GetRaw("Highlighters\\WebL\\comment", "Foreground"), dword(0x000000FF));
+    EXPECT_EQ(GetRaw("Highlighters\\WebL\\comment", "Background"), dword(0x80000005)) << "clWindow";
+    EXPECT_EQ(GetRaw("Highlighters\\WebL\\reserved word", "Background"), dword(0x00563412));
+    EXPECT_EQ(GetRaw("Highlighters\\WebL\\reserved word", "Style"), dword(fsBold));
+    EXPECT_EQ(GetRaw("Highlighters\\WebL\\string", "Style"), dword(fsUnderline));
+    EXPECT_EQ(GetRaw("Highlighters\\WebL", "KeyWords").first, static_cast<DWORD>(REG_SZ));
+
+    TmwMyGeneralSyn loaded;
+    ASSERT_TRUE(LoadHighlighterSettings(store, "Highlighters\\WebL", loaded));
+    for (int i = 0; i < loaded.AttributeCount(); ++i) {
+        SCOPED_TRACE(loaded.AttributeAt(i)->Name());
+        EXPECT_EQ(loaded.AttributeAt(i)->Foreground(), saved.AttributeAt(i)->Foreground());
+        EXPECT_EQ(loaded.AttributeAt(i)->Background(), saved.AttributeAt(i)->Background());
+        EXPECT_EQ(loaded.AttributeAt(i)->Style(), saved.AttributeAt(i)->Style());
+    }
+
+    // The older form, as text values: 16711680 was red (0xFF0000), 255 was blue.
+    store.WriteString("Highlighters\\WebL\\comment", "Foreground", "16711680");
+    store.WriteString("Highlighters\\WebL\\comment", "Background", "255");
+    store.WriteString("Highlighters\\WebL\\identifier", "Foreground", "-2147483643");
+    store.WriteString("Highlighters\\WebL\\identifier", "Background", "1193046"); // 0x123456
+    store.WriteString("Highlighters\\WebL\\identifier", "Style", "6");
+    TmwMyGeneralSyn older;
+    ASSERT_TRUE(LoadHighlighterSettings(store, "Highlighters\\WebL", older));
+    EXPECT_EQ(older.CommentAttri().Foreground(), clRed);
+    EXPECT_EQ(older.CommentAttri().Background(), clBlue);
+    EXPECT_EQ(older.IdentifierAttri().Foreground(), clWindow);
+    EXPECT_EQ(older.IdentifierAttri().Background(), TColor::Rgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(older.IdentifierAttri().Style(), fsItalic | fsUnderline);
+
+    // Saving again turns them into DWORD values.
+    ASSERT_TRUE(SaveHighlighterSettings(store, "Highlighters\\WebL", older));
+    EXPECT_EQ(GetRaw("Highlighters\\WebL\\comment", "Foreground"), dword(0x000000FF));
+    EXPECT_EQ(GetRaw("Highlighters\\WebL\\identifier", "Style"), dword(fsItalic | fsUnderline));
+
+    const unsigned char binary[] = {1, 2, 3, 4};
+    PutRaw("Highlighters\\WebL\\comment", "Foreground", REG_BINARY, binary, sizeof binary);
+    EXPECT_EQ(ErrorOf([&] { LoadHighlighterSettings(store, "Highlighters\\WebL", older); }),
+              "Invalid data type for 'Foreground'");
 }
 
 TEST_F(Win32Registry, DeletingValues)

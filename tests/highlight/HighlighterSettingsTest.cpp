@@ -113,7 +113,10 @@ TEST(HighlighterSettings, SaveThenLoadRoundTripsKeywordsAndAttributes)
     const IniRegistryStore reread(folder / "settings.ini");
     EXPECT_EQ(reread.ReadString("Highlighters\\WebL", "KeyWords"), "\r\nPrint\r\nwhile\r\n");
     EXPECT_EQ(reread.ReadString("Highlighters\\WebL\\reserved word", "Style"), "1");
-    EXPECT_EQ(reread.ReadString("Highlighters\\WebL\\comment", "Foreground"), std::to_string(0xFF0000));
+    // Colours in the platform's layout, red in the low byte; system colours as signed numbers.
+    EXPECT_EQ(reread.ReadString("Highlighters\\WebL\\comment", "Foreground"), "255");
+    EXPECT_EQ(reread.ReadString("Highlighters\\WebL\\reserved word", "Background"), std::to_string(0x030201));
+    EXPECT_EQ(reread.ReadString("Highlighters\\WebL\\comment", "Background"), "-2147483643");
     EXPECT_EQ(reread.ReadString("Highlighters\\WebL\\string", "Style"), "12");
 
     CountingEditor editor;
@@ -155,10 +158,40 @@ TEST(HighlighterSettings, LoadStopsAtTheFirstMissingAttributeKey)
     TmwMyGeneralSyn syn;
     EXPECT_FALSE(LoadHighlighterSettings(store, "H", syn));
     EXPECT_EQ(syn.KeyWords().Items(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(syn.CommentAttri().Foreground(), TColor::Rgb(0, 0, 255));
+    EXPECT_EQ(syn.CommentAttri().Foreground(), clRed);
     EXPECT_EQ(syn.CommentAttri().Background(), clWindow) << "values that are absent stay";
     EXPECT_EQ(syn.IdentifierAttri().Style(), fsItalic);
     EXPECT_EQ(syn.KeyAttri().Foreground(), clWindowText) << "not loaded after the missing key";
+}
+
+// A settings file written by hand (or by another program) in the platform's colour layout.
+TEST(HighlighterSettings, StoredNumbersAreColoursInThePlatformLayout)
+{
+    struct TCase {
+        const char* name;
+        const char* stored;
+        TColor expected;
+    };
+    const TCase cases[] = {
+        {"red_is_the_low_byte", "255", clRed},
+        {"blue_is_the_third_byte", "16711680", clBlue},
+        {"green_is_the_middle_byte", "32768", clGreen},
+        {"mixed", "1193046", TColor::Rgb(0x56, 0x34, 0x12)},
+        {"system_colour_signed", "-2147483643", clWindow},
+        {"system_colour_unsigned", "2147483656", clWindowText},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        SaveFileBytes(folder / "settings.ini", std::string("[H]\n[H\\comment]\nForeground=") + c.stored
+                                                + "\nBackground=" + c.stored + "\nStyle=3\n");
+        IniRegistryStore store(folder / "settings.ini");
+        TmwMyGeneralSyn syn;
+        EXPECT_FALSE(LoadHighlighterSettings(store, "H", syn)) << "only the comment key is there";
+        EXPECT_EQ(syn.CommentAttri().Foreground(), c.expected);
+        EXPECT_EQ(syn.CommentAttri().Background(), c.expected);
+        EXPECT_EQ(syn.CommentAttri().Style(), fsBold | fsItalic);
+    }
 }
 
 TEST(HighlighterSettings, KeyWithoutKeywordsKeepsTheListAndBadNumbersRaise)
