@@ -130,6 +130,10 @@ void TfmQuillrunMain::EditCopy1Execute()
         edCode->ExecuteCommand(TEditorCommand::ecCopy);
         return;
     }
+    if (auto* log = qobject_cast<TRunLog*>(focused)) {
+        log->Copy(); // bounded: the log refuses a selection too large for the clipboard
+        return;
+    }
     const TEditBox box = TEditBox::For(focused);
     if (!box) return;
     const QString selected = box.SelectedText();

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -85,7 +86,15 @@ void TRunLog::AppendRaw(std::string_view text, TLineStyle style)
         for (std::size_t line = firstLine; line <= lastLine; ++line) FLineStyles[line] = style;
     }
     UpdateScrollBars();
-    viewport()->update();
+    // Output comes in many appends a second: meanwhile the view is repainted once per
+    // kRepaintMs, not at every append.
+    if (!FRepaintDue) {
+        FRepaintDue = true;
+        QTimer::singleShot(kRepaintMs, this, [this] {
+            FRepaintDue = false;
+            viewport()->update();
+        });
+    }
 }
 
 void TRunLog::AddStatusLine(std::string_view text, TLineStyle style)
@@ -138,9 +147,20 @@ QString TRunLog::SelectedText() const
     return FUtf8 ? QString::fromUtf8(bytes.data(), size) : QString::fromLocal8Bit(bytes.data(), size);
 }
 
-void TRunLog::Copy() const
+void TRunLog::Copy()
 {
-    if (FAnchor != FCaret) QApplication::clipboard()->setText(SelectedText());
+    const std::size_t bytes = std::max(FAnchor, FCaret) - std::min(FAnchor, FCaret);
+    if (bytes == 0) return;
+    if (bytes > kMostCopyBytes) {
+        // The clipboard is left as it was; the line is shown where the user looks next.
+        const auto megabytes = [](std::size_t n) { return std::to_string((n + (1u << 20) - 1) >> 20); };
+        AddStatusLine("Quillrun: The selection of " + megabytes(bytes) + " MB is too large to copy. At most "
+                          + megabytes(kMostCopyBytes) + " MB go to the clipboard.",
+                      StyleError);
+        EnsureVisible(FText.Size());
+        return;
+    }
+    QApplication::clipboard()->setText(SelectedText());
 }
 
 // --- Geometry ---

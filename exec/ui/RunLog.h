@@ -56,7 +56,11 @@ public:
     std::size_t Anchor() const { return FAnchor; }
     std::size_t Caret() const { return FCaret; }
     QString SelectedText() const;
-    void Copy() const;
+    // Puts the selection on the clipboard. One larger than kMostCopyBytes is refused with an
+    // error line in the log: on the clipboard it would take twice its size again, and making
+    // it would hold the window.
+    void Copy();
+    static constexpr std::size_t kMostCopyBytes = std::size_t {32} << 20;
     void SelectAll() { SetSelection(0, FText.Size()); }
 
     // --- Position lines, the menu's extra items, clearing (RunLogPositions.cpp) ---
@@ -122,6 +126,8 @@ private:
     std::vector<QAction*> FMenuActions;
     std::size_t FAnchor = 0;
     std::size_t FCaret = 0;
+    static constexpr int kRepaintMs = 30;
+    bool FRepaintDue = false; // a repaint after appends is on its way
     long FWantCell = -1; // the column kept by Up and Down
     bool FSelecting = false;
 };

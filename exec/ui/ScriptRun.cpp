@@ -1,4 +1,4 @@
-// The polling. Each pass reads everything that is waiting, 4096 bytes at a time, for at most
+// The polling. Each pass reads everything that is waiting, a pipe's buffer at a time, for at most
 // a small time budget, and appends it to the log as it goes; while output keeps coming the
 // pending events are processed between passes, otherwise the run waits in a nested event
 // loop (TRunWaiter) until the child writes, the child ends, Stop is triggered or 100 ms have
@@ -37,11 +37,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The size of one read, as the pipes' own size on Windows.
-constexpr std::size_t kReadSize = 4096;
+// The most one read takes: a Linux pipe's whole buffer, so a full pipe is emptied in one
+// call (a Windows pipe hands out what it holds, its own 4096 bytes at most).
+constexpr std::size_t kReadSize = 64u << 10;
 // A pass reads, and shows what it read, for at most this long before the window's events
-// are served; what it read goes to the log in pieces of about this size.
-constexpr auto kPassBudget = std::chrono::milliseconds(20);
+// are served, so that they wait at most about this long; what it read goes to the log in
+// pieces of about kShowBytes.
+constexpr auto kPassBudget = std::chrono::milliseconds(10);
 constexpr std::size_t kShowBytes = 256u << 10;
 
 // Reads what is waiting and shows it, every byte of it, until the pipe is empty or the

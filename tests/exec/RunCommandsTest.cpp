@@ -483,6 +483,25 @@ TEST_F(RunCommand, ATenMegabyteLineWithoutABreakArrivesWhole)
     EXPECT_EQ(window->memoRun->LineCount(), 4u); // the last one empty
 }
 
+// A run whose output went in part to the log's scratch file, then a second run: the second
+// run's lines follow the first one's "Done." and every byte of the first run is still there.
+TEST_F(RunCommand, ASecondRunFollowsARunWhoseOutputWasSpilled)
+{
+    constexpr size_t kBytes = 12u << 20;
+    OpenScript("#!lines " + std::to_string(kBytes) + " 64\r\n");
+    Run();
+    std::string first = "Running...\n";
+    for (size_t i = 0; i < kBytes; ++i) first += i % 64 == 63 ? '\n' : static_cast<char>('a' + i % 64 % 26);
+    first += "Done.\n";
+    ASSERT_EQ(window->memoRun->Length(), first.size());
+
+    OpenScript("#!out second run\r\n", "second.webl");
+    Run();
+    EXPECT_TRUE(Log() == first + "Running...\nsecond run\nDone.\n");
+    EXPECT_EQ(window->memoRun->LineCount(), kBytes / 64 + 6);
+    EXPECT_EQ(window->memoRun->StyleAt(first.size()), TRunLog::StyleStatus);
+}
+
 TEST_F(RunCommand, BinaryOutputIsShownWholeNulBytesIncluded)
 {
     OpenScript("#!nonl before\r\n#!binary\r\n#!out after\r\n#!exit 3\r\n");

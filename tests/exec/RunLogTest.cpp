@@ -6,6 +6,7 @@
 #include "exec/ui/RunLog.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -248,6 +249,73 @@ TEST_F(RunLogCase, AutoscrollIsOffAndHiddenUntilToggled)
 
     window->acToggleAutoScrollExecute();
     EXPECT_FALSE(window->acToggleAutoScroll->isChecked());
+}
+
+// Output of many megabytes, as a run writes it, goes in good part to the log's scratch file.
+// Clicking on a line whose bytes are there, selecting from it into the newest output with the
+// keys and copying with Ctrl+C give the bytes as they were written.
+TEST_F(RunLogCase, SelectAndCopyFromTheSpilledOutputIntoTheNewest)
+{
+    window->Pages->setCurrentWidget(window->tsRun);
+    window->LogStatus("Running...");
+    // Numbered lines of varying length, so that a wrong line or offset shows.
+    std::string output;
+    for (int i = 0; output.size() < (12u << 20); ++i)
+        output += "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(i % 97), 'a' + static_cast<char>(i % 26)) + (i % 3 ? "\n" : "\r\n");
+    for (size_t at = 0; at < output.size(); at += 65536) window->AppendOutput(std::string_view(output).substr(at, 65536));
+    const size_t start = std::string("Running...\n").size();
+    ASSERT_EQ(Log().Length(), start + output.size());
+
+    // Line 1001 of the output lies in the first megabytes, long since spilled.
+    const size_t lineAt = output.find("\nline 1000 ") + 1;
+    const long row = 1001;
+    Log().resize(600, 300);
+    Log().verticalScrollBar()->setValue(static_cast<int>(row));
+    QApplication::processEvents();
+    ASSERT_EQ(FirstVisibleLine(), row);
+    // What is drawn there is that line: a click on its sixth cell puts the caret there.
+    QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, CellPoint(5, 0));
+    EXPECT_EQ(Log().Caret(), start + lineAt + 5);
+    EXPECT_GT(RowInk(1)[0].pixels, 0);
+    QTest::keyClick(&Log(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Log().Caret(), Log().Length());
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&Log(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    ASSERT_EQ(static_cast<size_t>(copied.size()), output.size() - lineAt - 5);
+    EXPECT_TRUE(copied.toStdString() == output.substr(lineAt + 5));
+}
+
+// A selection beyond what the clipboard takes is refused with a red line, and the clipboard
+// keeps what it had; a smaller one is copied as usual.
+TEST_F(RunLogCase, CopyingMoreThanTheClipboardTakesIsRefusedWithARedLine)
+{
+    window->LogStatus("Running...");
+    const std::string chunk = std::string(65535, 'x') + "\n";
+    for (size_t n = 0; n <= TRunLog::kMostCopyBytes; n += chunk.size()) window->AppendOutput(chunk);
+    Log().setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    const size_t length = Log().Length();
+    Log().SelectAll();
+    QTest::keyClick(&Log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    const std::string message = "Quillrun: The selection of " + std::to_string((length + (1u << 20) - 1) >> 20)
+        + " MB is too large to copy. At most 32 MB go to the clipboard.\n";
+    ASSERT_EQ(Log().Length(), length + message.size());
+    EXPECT_EQ(Log().Text(length, Log().Length()), message);
+    EXPECT_EQ(Log().StyleAt(length), TRunLog::StyleError);
+    // The selection stays for the user to narrow; the window's Copy command refuses it too.
+    EXPECT_EQ(Log().Anchor(), 0u);
+    EXPECT_EQ(Log().Caret(), length);
+    window->EditCopy1->setEnabled(true);
+    window->EditCopy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    EXPECT_EQ(Log().Length(), length + 2 * message.size());
+
+    Log().SetSelection(length - 10, length - 2);
+    QTest::keyClick(&Log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "xxxxxxxx");
 }
 
 } // namespace
