@@ -31,13 +31,19 @@ bool MakeBackup(const std::string& path, const std::string& backupPath);
 
 // Puts bytes at path as a new file renamed over the name: whatever is there (a link too) is
 // replaced, never written through, and a failure leaves it unchanged. False on a failure.
-bool ReplaceFileBytes(const std::string& path, std::string_view bytes);
+// With ownerOnly the new file is readable and writable by its owner alone (mode 0600 on
+// POSIX); otherwise a regular file's mode is kept.
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes, bool ownerOnly = false);
 
 bool DeleteFileIfExists(const std::string& path);   // true when no file is left there
 // Creates an empty file only if none exists (the create-new reservation); false otherwise.
 bool CreateNewFile(const std::string& path);
 // Creates the folder with any missing parents; true when it exists afterwards.
 bool CreateFolders(const std::string& folder);
+// The user's folder for state kept between runs, without a trailing separator:
+// $XDG_STATE_HOME (when absolute), else ~/.local/state on POSIX; the local application data
+// folder on Windows. Empty when none is known.
+std::string UserStateFolder();
 // The system's temporary folder, ending with the platform separator.
 std::string SystemTempFolder();
 // The platform's path separator: '/' on POSIX, '\\' on Windows.

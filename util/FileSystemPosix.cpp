@@ -189,11 +189,8 @@ std::string MakePrivateCopy(int in, const std::string& folder, const std::string
 {
     std::vector<std::string> places;
     if (FolderWritable(folder)) places.push_back(folder);
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string stateFolder;
-    if (state && *state == '/') stateFolder = std::string(state) + "/Quillrun";
-    else if (home && *home == '/') stateFolder = std::string(home) + "/.local/state/Quillrun";
+    std::string stateFolder = UserStateFolder();
+    if (!stateFolder.empty()) stateFolder += "/Quillrun";
     if (!stateFolder.empty() && CreateFolders(stateFolder)) places.push_back(stateFolder);
     std::string temp = SystemTempFolder();
     if (temp.size() > 1) temp.pop_back();
@@ -394,12 +391,22 @@ bool MakeBackup(const std::string& path, const std::string& backupPath)
     return PutByRename(backupPath, std::string_view(), in.fd, st.st_mode & 0777);
 }
 
-bool ReplaceFileBytes(const std::string& path, std::string_view bytes)
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes, bool ownerOnly)
 {
     // The mode of a regular file there is kept; a link or anything else there is replaced.
     struct stat old {};
-    const mode_t mode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : DefaultMode();
+    const mode_t mode = ownerOnly ? 0600
+        : ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : DefaultMode();
     return PutByRename(path, bytes, -1, mode);
+}
+
+std::string UserStateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state && *state == '/') return state;
+    if (home && *home == '/') return std::string(home) + "/.local/state";
+    return std::string();
 }
 
 bool DeleteFileIfExists(const std::string& path)

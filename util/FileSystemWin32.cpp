@@ -123,8 +123,10 @@ bool MakeBackup(const std::string& path, const std::string& backupPath)
     return CopyFileA(path.c_str(), backupPath.c_str(), FALSE);
 }
 
-bool ReplaceFileBytes(const std::string& path, std::string_view bytes)
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes, bool /*ownerOnly*/)
 {
+    // A new file takes the access list of its folder; the local application data folder is
+    // the user's own.
     // MoveFileEx replaces whatever has the name, a link too, without following it.
     return PutByMove(path, bytes);
 }
@@ -152,6 +154,16 @@ bool CreateFolders(const std::string& folder)
         && !CreateFolders(folder.substr(0, slash)))
         return false;
     return CreateDirectoryA(folder.c_str(), nullptr) || DirectoryExists(folder);
+}
+
+std::string UserStateFolder()
+{
+    char buffer[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("LOCALAPPDATA", buffer, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return std::string();
+    std::string folder(buffer, n);
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder;
 }
 
 std::string SystemTempFolder()

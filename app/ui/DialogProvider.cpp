@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+
+#include <memory>
 
 QString AllFilesFilter()
 {
@@ -29,28 +32,74 @@ QString QtFilterFromPairs(const QString& pairs)
     return filters.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+QMessageBox::Icon BoxIcon(TMsgIcon icon)
+{
+    switch (icon) {
+    case TMsgIcon::Question: return QMessageBox::Question;
+    case TMsgIcon::Error: return QMessageBox::Critical;
+    case TMsgIcon::Warning: return QMessageBox::Warning;
+    case TMsgIcon::Information: return QMessageBox::Information;
+    case TMsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QMessageBox* NewChoiceBox(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
+                          const QStringList& buttons, int escapeIndex)
+{
+    auto* box = new QMessageBox(owner);
+    box->setWindowTitle(caption);
+    box->setText(text);
+    box->setIcon(BoxIcon(icon));
+    for (int i = 0; i < buttons.size(); ++i) {
+        // Roles only order the buttons as the platform does; the index is the answer.
+        const auto role = i == 0 ? QMessageBox::AcceptRole
+            : i == escapeIndex  ? QMessageBox::RejectRole
+                                : QMessageBox::DestructiveRole;
+        QPushButton* button = box->addButton(buttons[i], role);
+        button->setProperty("choice", i);
+        if (i == 0) box->setDefaultButton(button);
+        if (i == escapeIndex) box->setEscapeButton(button);
+    }
+    return box;
+}
+
+int TQtDialogProvider::Choose(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
+                              const QStringList& buttons, int escapeIndex)
+{
+    const std::unique_ptr<QMessageBox> box(NewChoiceBox(owner, text, caption, icon, buttons, escapeIndex));
+    box->exec();
+    const QAbstractButton* clicked = box->clickedButton();
+    return clicked ? clicked->property("choice").toInt() : escapeIndex;
+}
+
+QMessageBox* NewMessageBox(QWidget* owner, const QString& text, const QString& caption, TMsgButtons buttons,
+                          TMsgIcon icon)
+{
+    auto* box = new QMessageBox(owner);
+    box->setWindowTitle(caption);
+    box->setText(text);
+    box->setIcon(BoxIcon(icon));
+    switch (buttons) {
+    case TMsgButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
+    case TMsgButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case TMsgButtons::YesNoCancel:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    return box;
+}
+
 TMsgResult TQtDialogProvider::MessageBox(QWidget* owner, const QString& text, const QString& caption,
                                          TMsgButtons buttons, TMsgIcon icon)
 {
-    QMessageBox box(owner);
-    box.setWindowTitle(caption);
-    box.setText(text);
-    switch (icon) {
-    case TMsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case TMsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    }
-    switch (buttons) {
-    case TMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case TMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case TMsgButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
-        break;
-    }
-    switch (box.exec()) {
+    const std::unique_ptr<QMessageBox> box(NewMessageBox(owner, text, caption, buttons, icon));
+    switch (box->exec()) {
     case QMessageBox::Yes: return TMsgResult::Yes;
     case QMessageBox::No: return TMsgResult::No;
     case QMessageBox::Ok: return TMsgResult::Ok;

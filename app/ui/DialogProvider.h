@@ -2,6 +2,7 @@
 // The seam through which the windows ask the user: message boxes, file dialogs and the
 // error box. The program uses TQtDialogProvider; tests replace it with scripted answers.
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ public:
     virtual std::optional<std::string> FolderName(QWidget* owner, const std::string& start) = 0;
     // The application's error box.
     virtual void ShowError(QWidget* owner, const QString& caption, const QString& message) = 0;
+    // A question answered by one of the given buttons (captions with "&" accelerators): the
+    // index of the button chosen, or escapeIndex when the box is closed otherwise.
+    virtual int Choose(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
+                       const QStringList& buttons, int escapeIndex) = 0;
 };
 
 class TQtDialogProvider final : public TDialogProvider {
@@ -42,7 +47,16 @@ public:
     std::optional<std::string> SaveFileName(QWidget* owner, const TFileDialogOptions& options) override;
     std::optional<std::string> FolderName(QWidget* owner, const std::string& start) override;
     void ShowError(QWidget* owner, const QString& caption, const QString& message) override;
+    int Choose(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
+               const QStringList& buttons, int escapeIndex) override;
 };
+
+// The boxes MessageBox and Choose show, built but not shown (the screenshots take them so).
+class QMessageBox;
+QMessageBox* NewMessageBox(QWidget* owner, const QString& text, const QString& caption, TMsgButtons buttons,
+                           TMsgIcon icon);
+QMessageBox* NewChoiceBox(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
+                          const QStringList& buttons, int escapeIndex);
 
 // The "All files" pair of a filter: the caption "All files (*.*)" everywhere; the pattern
 // "*.*" where every file name matches it (Windows), "*" where names need no dot.

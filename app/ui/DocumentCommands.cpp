@@ -49,6 +49,7 @@ void TfmQuillrunMain::edCodeChange()
 {
     FSaved = false;
     ++FEdits;
+    RecoveryEdited();
     ApplySaveAsRule();
     ApplyRunRule();
     ApplySaveRule();
@@ -90,8 +91,10 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
     // FIFO, a device): only a missing name becomes a new, empty file.
     if (FileExists(path) || DirectoryExists(path)) {
         FSaved = true;
-        edCode->LoadFromFile(path);
+        const std::string bytes = ReadFileBytes(path);
+        edCode->SetFileBytes(bytes);
         SetDocumentName(path);
+        DocumentTaken(bytes);
         FRecent.Add(RecentPath(FFileName));
         RecentChanged();
     } else {
@@ -99,6 +102,7 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
         edCode->Clear();
         edCode->SaveToFile(path);
         SetDocumentName(path);
+        DocumentTaken(std::string());
     }
     Pages->setCurrentWidget(tsCode);
 }
@@ -128,6 +132,7 @@ void TfmQuillrunMain::NewFileExecute()
     edCode->SetCaretXY(1, 1);
     SetDocumentName(std::string());
     FSaved = true;
+    DocumentDiscarded();
 }
 
 void TfmQuillrunMain::SaveFileExecute()
@@ -136,11 +141,15 @@ void TfmQuillrunMain::SaveFileExecute()
         SaveFileAsExecute();
         return;
     }
+    // Another program's change to the file is not overwritten unasked.
+    if (!CheckFileOnDisk(true)) return;
     // The save itself keeps the old content as the backup: a second name of the old file
     // when the new one replaces it, a copy when the file is written in place.
     const bool backup = FConfig.backup && FileExists(FFileName);
-    edCode->SaveToFile(FFileName, backup ? BackupPathFor(FFileName) : std::string());
+    const std::string bytes = edCode->FileBytes();
+    SaveFileBytes(FFileName, bytes, backup ? BackupPathFor(FFileName) : std::string());
     FSaved = true;
+    DocumentTaken(bytes);
     FRecent.Add(RecentPath(FFileName));
     RecentChanged();
 }

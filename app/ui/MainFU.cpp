@@ -43,6 +43,7 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
     InitKeywords();
     InitSettingsPersistence();
     InitAboutCommands();
+    InitDocumentSafety();
     FormCreate();
 }
 
@@ -85,6 +86,8 @@ void TfmQuillrunMain::changeEvent(QEvent* e)
 
 void TfmQuillrunMain::FormActivate()
 {
+    OfferRecovery();
+    Guarded([this] { CheckFileOnDisk(false); });
     if (FStartupFile.empty()) return;
     // The start-up file is tried once, whether or not opening it succeeds.
     const std::string path = std::exchange(FStartupFile, std::string());
@@ -107,6 +110,7 @@ void TfmQuillrunMain::closeEvent(QCloseEvent* e)
     }
     if (DeferCloseDuringRun(e)) return;
     SaveSettingsOnClose();
+    DocumentDiscarded(); // no recovery copy stays after a normal close
     e->accept();
 }
 

@@ -27,6 +27,8 @@
 class QAction;
 class QCheckBox;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,7 @@ class TRunLog;
 class TAboutF;
 class TFormStorage;
 class TScriptRun;
+struct TDocumentSafety;
 struct TFormPlacement;
 struct TProxySettings;
 struct TScriptRunRequest;
@@ -175,6 +178,17 @@ public:
     // The configuration as the Configuration page shows it.
     const TConfiguration& Configuration() const { return FConfig; }
 
+    // --- Recovery copies, changes on disk, dropped files (app/ui/DocumentSafety.cpp) ---
+    // Offers, once, the copies of unsaved work left by instances that did not end normally.
+    void OfferRecovery();
+    // Compares the document's file with its state at the last load or save and asks the user
+    // about a change by another program. Before a save, false means the save must not go on.
+    bool CheckFileOnDisk(bool beforeSave);
+    // The time from the last edit to the recovery copy (3 s; tests shorten it).
+    void SetRecoveryDelay(int milliseconds);
+    // Returns once the recovery copy asked for so far is written or removed.
+    void FlushRecovery();
+
     // --- About and help ---
     void About1Click();         // shows the About box modally
     void OpenWebLHelpExecute(); // hands "<jar folder>/WebL.pdf" to the desktop
@@ -268,6 +282,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     // --- Running scripts (private) ---
@@ -311,6 +327,15 @@ private:
     void SaveSettingsOnDestroy(); // during destruction, when closing saved nothing
     std::unique_ptr<TFormStorage> FFormStorage;
     int FMinMaxPos[4] = {-1, -1, -1, -1}; // kept as restored: this window has no use for them
+
+    // --- Recovery copies, changes on disk, dropped files (private) ---
+    void InitDocumentSafety();
+    void DocumentTaken(const std::string& bytes); // loaded or saved: the file's state, no copy
+    void DocumentDiscarded();                     // New, a close: no file, no copy
+    void RecoveryEdited();                        // an edit: a copy after the delay
+    void ReloadFromDisk();
+    struct TSafetyDeleter { void operator()(TDocumentSafety* p) const; };
+    std::unique_ptr<TDocumentSafety, TSafetyDeleter> FSafety;
 
     // --- About and help (private) ---
     void InitAboutCommands();

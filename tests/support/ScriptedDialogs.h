@@ -55,6 +55,24 @@ public:
     }
     std::vector<QString> errorCaptions;
 
+    struct TShownChoice {
+        QString text;
+        QString caption;
+        TMsgIcon icon;
+        QStringList buttons;
+    };
+    std::deque<int> choiceAnswers; // button indexes; the escape button when none is left
+    std::vector<TShownChoice> choices;
+    int Choose(QWidget*, const QString& text, const QString& caption, TMsgIcon icon, const QStringList& buttons,
+               int escapeIndex) override
+    {
+        choices.push_back({text, caption, icon, buttons});
+        if (choiceAnswers.empty()) return escapeIndex;
+        const int answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return answer;
+    }
+
 private:
     std::optional<std::string> NextFile(const TFileDialogOptions& options)
     {

@@ -4,6 +4,8 @@
 #include "about/ui/AboutFU.h"
 #include "app/ui/Application.h"
 #include "app/ui/BrowseEdit.h"
+#include "app/ui/DialogProvider.h"
+#include "app/ui/DocumentSafety.h"
 #include "app/IniRegistryStore.h"
 #include "app/ui/MainFU.h"
 #include "app/ui/mwCustomEdit.h"
@@ -15,10 +17,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -58,6 +62,15 @@ protected:
 private:
     std::function<void()> FOnClose;
 };
+
+// Shows a message box without waiting for an answer; closing it deletes it.
+QWidget* ShowBox(QMessageBox* box)
+{
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    if (!QTest::qWaitForWindowExposed(box)) std::cerr << "the message box did not show\n";
+    return box;
+}
 
 struct TShotContext {
     TfmQuillrunMain& window;
@@ -108,6 +121,18 @@ std::map<std::string, TShot>& Shots()
              about->show();
              if (!QTest::qWaitForWindowExposed(about)) std::cerr << "the About box did not show\n";
              return about;
+         }},
+        {"recovery-dialog", [](TShotContext& c) -> QWidget* {
+             // The start-up offer of a copy left by an instance that was killed two minutes ago.
+             QMessageBox* box = NewChoiceBox(&c.window, RecoveryQuestion(c.dir.File("links.webl"), std::time(nullptr) - 120),
+                                             RecoveryCaption(), TMsgIcon::Question, RecoveryButtons(), 2);
+             return ShowBox(box);
+         }},
+        {"changed-on-disk", [](TShotContext& c) -> QWidget* {
+             // Saving a modified script whose file another program changed meanwhile.
+             QMessageBox* box = NewMessageBox(&c.window, ChangedOnDiskQuestion(c.dir.File("links.webl"), true),
+                                              ChangedOnDiskCaption(), TMsgButtons::YesNo, TMsgIcon::Warning);
+             return ShowBox(box);
          }},
 #ifdef QUILLRUN_ENGINE_JAR
         {"run-log", [](TShotContext& c) -> QWidget* {
@@ -165,10 +190,10 @@ std::map<std::string, TShot>& Shots()
          }},
 #endif
         {"gutter", [](TShotContext& c) -> QWidget* {
-             // Line numbers and bookmark 1 on line 4, the caret there.
+             // Line numbers and bookmark 3 on line 4, the caret there.
              c.window.Pages->setCurrentWidget(c.window.tsCode);
              c.window.edCode->SetCaretXY(1, 4);
-             c.window.edCode->ExecuteCommand(TEditorCommand::ecSetMarker1);
+             c.window.edCode->ExecuteCommand(TEditorCommand::ecSetMarker3);
              c.window.edCode->SetCaretXY(4, 4);
              c.window.edCode->setFocus();
              return &c.window;
@@ -202,6 +227,9 @@ int main(int argc, char** argv)
         for (const auto& [name, shot] : Shots()) wanted.push_back(name);
 
     TTempDir dir;
+    // The window's recovery folder and settings stay in the temporary folder.
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
     SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
     IniRegistryStore store(dir.File("config/Quillrun.ini"));
     TScriptedDialogs dialogs;

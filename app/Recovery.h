@@ -1,0 +1,102 @@
+#pragma once
+// Recovery copies of unsaved work. While a document holds edits, a copy of its text sits in
+// the recovery folder (<state folder>/Quillrun/recovery) under a name of this instance; it
+// is removed when the edits are saved or discarded and when the program ends normally. A copy
+// whose instance is gone (a crash, a kill, a power cut) is offered at the next start.
+//
+// Every instance holds a lock on "<id>.lock" for its lifetime, where id is the process id and
+// a random number; its copy is "<id>.recovery". A copy counts as left over only while nobody
+// holds the lock of its id: a running instance holds its own, and an instance offering a left
+// copy holds that one's, so two instances never take each other's copies.
+#include "util/DiskState.h"
+#include "util/FileLock.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+struct TRecoveryRecord {
+    std::string documentPath;    // the document's name; empty for an unnamed document
+    std::int64_t savedAt = 0;    // seconds since 1970 (UTC) when the copy was taken
+    TDiskState disk;             // the document's file as it was last read or written
+    std::string bytes;           // the text as a save would write it
+};
+
+// The file form: a header of text lines ("Quillrun recovery 1", "path <length>" with the path
+// on the next line, "time <seconds>", "disk <exists> <device> <inode> <size> <time> <hash>",
+// "text <length>") followed by the text's bytes.
+std::string FormatRecoveryFile(const TRecoveryRecord& record);
+// Nothing for a file of another form or a cut-off one.
+std::optional<TRecoveryRecord> ParseRecoveryFile(std::string_view file);
+
+// The recovery folder under the user's state folder; empty when there is none.
+std::string DefaultRecoveryFolder();
+
+// A copy left by an instance that is gone, held (its lock taken) until Discard or Release.
+struct TLeftRecovery {
+    std::string file;
+    std::string lockFile;
+    TRecoveryRecord record;
+    TFileLock lock;
+};
+
+// This instance's place in the recovery folder.
+class TRecoveryStore {
+public:
+    // Creates the folder (mode 0700) and takes this instance's lock. Without a folder or a
+    // lock the store is disabled: nothing is written, nothing offered.
+    explicit TRecoveryStore(std::string folder);
+    ~TRecoveryStore(); // removes this instance's copy and lock file
+    TRecoveryStore(const TRecoveryStore&) = delete;
+    TRecoveryStore& operator=(const TRecoveryStore&) = delete;
+
+    bool Enabled() const { return FLock.Held(); }
+    const std::string& Folder() const { return FFolder; }
+    const std::string& OwnFile() const { return FOwnFile; } // this instance's copy
+
+    // The copies of instances that are gone, oldest first, each now held by this instance.
+    // Lock files of gone instances without a copy are removed on the way.
+    std::vector<TLeftRecovery> FindLeftOver();
+    // Deletes a left copy and its lock file (Recover, after its text is safe, or Discard).
+    static void Discard(TLeftRecovery& left);
+    // Keeps a left copy for a later start and lets other instances offer it again.
+    static void Release(TLeftRecovery& left) { left.lock.Release(); }
+
+private:
+    std::string FFolder;
+    std::string FOwnFile;
+    std::string FOwnLockFile;
+    TFileLock FLock;
+};
+
+// Writes this instance's copy on a thread of its own, so that a large text costs the GUI
+// thread only the taking of the bytes. Requests are done in order; a write that has not
+// started yet is replaced by a newer one, and Remove drops it.
+class TRecoveryWriter {
+public:
+    explicit TRecoveryWriter(std::string file);
+    ~TRecoveryWriter(); // finishes what was asked, then stops
+    TRecoveryWriter(const TRecoveryWriter&) = delete;
+    TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
+
+    void Write(TRecoveryRecord record); // the new copy, written new and renamed over the old
+    void Remove();                      // the copy deleted
+    void Wait();                        // returns once every request is done
+
+private:
+    void Work();
+    std::string FFile;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::condition_variable FIdle;
+    std::optional<TRecoveryRecord> FPendingWrite;
+    bool FPendingRemove = false;
+    bool FBusy = false;
+    bool FStop = false;
+    std::thread FThread;
+};

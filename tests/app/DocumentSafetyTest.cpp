@@ -1,0 +1,492 @@
+// What protects unsaved work beyond the save rules, in the real window: recovery copies that
+// follow the edits and go with Save, New, Open and a normal close; copies of a crashed
+// instance offered at the next start (a real child process killed with SIGKILL); a file
+// changed by another program; files dropped on the window.
+#include "support/MainWindowFixture.h"
+
+#include "app/Recovery.h"
+#include "util/DiskState.h"
+#include "util/FileSystem.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// The recovery copies in a folder (not the lock files).
+std::vector<std::string> Copies(const std::string& folder)
+{
+    std::vector<std::string> copies;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folder, error))
+        if (e.path().extension() == ".recovery") copies.push_back(e.path().string());
+    return copies;
+}
+
+class DocumentSafety : public MainWindowFixture {
+protected:
+    std::string folder; // the recovery folder under the test's state folder
+
+    void SetUp() override
+    {
+        // Never the user's own folders.
+        ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        folder = dir.File("state/Quillrun/recovery");
+        StartFast();
+    }
+
+    void StartFast()
+    {
+        Start();
+        window->SetRecoveryDelay(50);
+    }
+
+    // The single copy once it holds the editor's current text.
+    std::optional<TRecoveryRecord> WaitForCopy()
+    {
+        const std::string expected = window->edCode->FileBytes();
+        std::optional<TRecoveryRecord> record;
+        for (int i = 0; i < 200; ++i) {
+            QTest::qWait(20);
+            window->FlushRecovery();
+            const auto copies = Copies(folder);
+            if (copies.size() == 1) record = ParseRecoveryFile(ReadBytes(copies[0]));
+            if (record && record->bytes == expected) return record;
+        }
+        ADD_FAILURE() << "no recovery copy with the editor's text in " << folder;
+        return record;
+    }
+
+    bool NoCopyLeft()
+    {
+        window->FlushRecovery();
+        return Copies(folder).empty();
+    }
+
+    // A copy as an instance killed after an edit leaves it: the copy and its lock file, unlocked.
+    std::string LeaveCopy(const std::string& id, const std::string& documentPath, const std::string& bytes,
+                          std::int64_t savedAt = 1765800000)
+    {
+        fs::create_directories(folder);
+        TRecoveryRecord record;
+        record.documentPath = documentPath;
+        record.savedAt = savedAt;
+        record.disk = DiskStateAfter(documentPath, ReadBytes(documentPath));
+        record.bytes = bytes;
+        const std::string file = folder + "/" + id + ".recovery";
+        WriteBytes(file, FormatRecoveryFile(record));
+        WriteBytes(folder + "/" + id + ".lock", "");
+        return file;
+    }
+};
+
+TEST_F(DocumentSafety, AnEditLeavesAPrivateCopyWithNameTimeAndText)
+{
+    const std::string path = dir.File("a.webl");
+    WriteBytes(path, "line one\r\nline two\r\n");
+    window->OpenDocument(path);
+    EXPECT_TRUE(NoCopyLeft()); // loading is no edit
+    const auto before = std::time(nullptr);
+    Type("new ");
+    const auto record = WaitForCopy();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->documentPath, path);
+    EXPECT_EQ(record->bytes, "new line one\r\nline two\r\n");
+    EXPECT_GE(record->savedAt, before);
+    EXPECT_LE(record->savedAt, std::time(nullptr));
+    struct stat st {};
+    ASSERT_EQ(::stat(Copies(folder)[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Later edits replace the copy.
+    Type("more ");
+    const auto later = WaitForCopy();
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->bytes, "new more line one\r\nline two\r\n");
+}
+
+// Every way of ending the edits without a crash removes the copy.
+struct TEndCase {
+    const char* name;
+    std::function<void(DocumentSafety&, TfmQuillrunMain&, TScriptedDialogs&)> end;
+};
+
+const TEndCase EndCases[] = {
+    {"Save", [](DocumentSafety&, TfmQuillrunMain& w, TScriptedDialogs&) { w.SaveFileExecute(); }},
+    {"NewWithNo",
+     [](DocumentSafety&, TfmQuillrunMain& w, TScriptedDialogs& d) {
+         d.messageAnswers.push_back(TMsgResult::No);
+         w.NewFileExecute();
+     }},
+    {"OpenWithNo",
+     [](DocumentSafety&, TfmQuillrunMain& w, TScriptedDialogs& d) {
+         const std::string other = fs::path(w.FileName()).parent_path().string() + "/other.webl";
+         WriteBytes(other, "other\r\n");
+         d.messageAnswers.push_back(TMsgResult::No);
+         w.OpenDocument(other);
+     }},
+    {"CloseWithNo",
+     [](DocumentSafety&, TfmQuillrunMain& w, TScriptedDialogs& d) {
+         d.messageAnswers.push_back(TMsgResult::No);
+         EXPECT_TRUE(w.close());
+     }},
+    {"CloseWithYes",
+     [](DocumentSafety&, TfmQuillrunMain& w, TScriptedDialogs& d) {
+         d.messageAnswers.push_back(TMsgResult::Yes);
+         EXPECT_TRUE(w.close());
+     }},
+};
+
+class RecoveryCopy : public DocumentSafety, public ::testing::WithParamInterface<TEndCase> {};
+
+TEST_P(RecoveryCopy, GoesWhenTheEditsAreSavedOrDiscarded)
+{
+    const std::string path = dir.File("doc.webl");
+    WriteBytes(path, "text\r\n");
+    window->OpenDocument(path);
+    Type("x");
+    ASSERT_TRUE(WaitForCopy());
+    GetParam().end(*this, *window, dialogs);
+    EXPECT_TRUE(NoCopyLeft());
+    // The lock stays while the window lives; nothing else is left.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(fs::path(names[0]).extension(), ".lock");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecoveryCopy, ::testing::ValuesIn(EndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cancelled close keeps the edits, and so their copy; the window's end (the program's end)
+// removes it with the lock.
+TEST_F(DocumentSafety, ACancelledCloseKeepsTheCopyAndTheEndRemovesIt)
+{
+    Type("unnamed work");
+    ASSERT_TRUE(WaitForCopy());
+    dialogs.messageAnswers.push_back(TMsgResult::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(Copies(folder).size(), 1u);
+    Stop();
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+struct TOfferCase {
+    const char* name;
+    int answer; // Recover, Discard, Later
+};
+
+const TOfferCase OfferCases[] = {{"Recover", 0}, {"Discard", 1}, {"Later", 2}};
+
+class RecoveryOffer : public DocumentSafety, public ::testing::WithParamInterface<TOfferCase> {};
+
+TEST_P(RecoveryOffer, ACopyOfAGoneInstanceIsOfferedAtStart)
+{
+    const std::string path = dir.File("script.webl");
+    WriteBytes(path, "on disk\r\n");
+    const std::string copy = LeaveCopy("qdead0001", path, "recovered text\r\nsecond line\r\n");
+    dialogs.choiceAnswers.push_back(GetParam().answer);
+    StartFast();
+    window->FormActivate(); // activations after the first offer nothing again
+    ASSERT_EQ(dialogs.choices.size(), 1u);
+    const auto& shown = dialogs.choices[0];
+    EXPECT_EQ(shown.caption, "Recover unsaved changes");
+    EXPECT_TRUE(shown.text.contains(QString::fromStdString(path))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QDateTime::fromSecsSinceEpoch(1765800000).toString("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_EQ(shown.buttons, (QStringList{"&Recover", "&Discard", "&Later"}));
+    switch (GetParam().answer) {
+    case 0:
+        EXPECT_EQ(window->edCode->FileBytes(), "recovered text\r\nsecond line\r\n");
+        EXPECT_EQ(window->FileName(), path);
+        EXPECT_EQ(window->windowTitle(), QString::fromStdString("WebL Editor - " + path));
+        EXPECT_FALSE(window->Saved());
+        EXPECT_TRUE(window->SaveFile->isEnabled());
+        EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+        EXPECT_FALSE(FileExists(copy));
+        EXPECT_EQ(ReadBytes(path), "on disk\r\n"); // nothing written until the user saves
+        ASSERT_TRUE(WaitForCopy()); // the text is this instance's copy now
+        window->SaveFileExecute();
+        EXPECT_EQ(ReadBytes(path), "recovered text\r\nsecond line\r\n");
+        EXPECT_TRUE(dialogs.boxes.empty()); // the file is as it was at the crash: no question
+        break;
+    case 1:
+        EXPECT_FALSE(FileExists(copy));
+        EXPECT_TRUE(window->Saved());
+        EXPECT_EQ(window->FileName(), "");
+        break;
+    default:
+        EXPECT_TRUE(FileExists(copy));
+        EXPECT_TRUE(window->Saved());
+        StartFast(); // the next start offers it again
+        EXPECT_EQ(dialogs.choices.size(), 2u);
+        EXPECT_TRUE(FileExists(copy));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecoveryOffer, ::testing::ValuesIn(OfferCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A copy recovered while the file changed on disk after the crash: the save asks first.
+TEST_F(DocumentSafety, ARecoveredCopyDoesNotOverwriteALaterChangeUnasked)
+{
+    const std::string path = dir.File("script.webl");
+    WriteBytes(path, "at the crash\r\n");
+    LeaveCopy("qdead0002", path, "unsaved\r\n");
+    WriteBytes(path, "changed after the crash\r\n");
+    dialogs.choiceAnswers.push_back(0);
+    StartFast();
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    window->SaveFileExecute();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("changed by another program"));
+    EXPECT_EQ(ReadBytes(path), "changed after the crash\r\n");
+    EXPECT_FALSE(window->Saved());
+}
+
+// A real instance of the window in a child process, killed with SIGKILL after an edit.
+class RecoveryAfterKill : public DocumentSafety {
+protected:
+    pid_t child = -1;
+    int fromChild = -1;
+
+    void TearDown() override
+    {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        if (fromChild >= 0) ::close(fromChild);
+        DocumentSafety::TearDown();
+    }
+
+    // Starts the child on the script; it types text at the start, waits for its copy and says
+    // "ready".
+    void StartChild(const std::string& script, const std::string& text)
+    {
+        const std::string config = dir.File("child-config");
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::close(fds[0]);
+            ::execl(QUILLRUN_RECOVERY_CHILD, QUILLRUN_RECOVERY_CHILD, script.c_str(), text.c_str(),
+                    config.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        fromChild = fds[0];
+        std::string said;
+        pollfd p {fromChild, POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 60000) == 1 && ::read(fromChild, &c, 1) == 1 && c != '\n') said += c;
+        ASSERT_EQ(said, "ready");
+    }
+};
+
+TEST_F(RecoveryAfterKill, TheNextStartOffersTheCopyAndRecoverGivesBackTheBytes)
+{
+    const std::string path = dir.File("killed.webl");
+    WriteBytes(path, "PrintLn(\"one\");\r\n\r\n  tabs\tand blanks  \r\nlast");
+    StartChild(path, "var x = 1; ");
+    const std::string expected = "var x = 1; PrintLn(\"one\");\r\n\r\n  tabs\tand blanks  \r\nlast\r\n";
+
+    // Two instances: while the child runs, a start here does not take its copy.
+    StartFast();
+    EXPECT_TRUE(dialogs.choices.empty());
+    ASSERT_EQ(Copies(folder).size(), 1u);
+
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    child = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(ReadBytes(path), "PrintLn(\"one\");\r\n\r\n  tabs\tand blanks  \r\nlast"); // nothing saved
+    ASSERT_EQ(Copies(folder).size(), 1u);
+
+    dialogs.choiceAnswers.push_back(0);
+    StartFast();
+    ASSERT_EQ(dialogs.choices.size(), 1u);
+    EXPECT_TRUE(dialogs.choices[0].text.contains(QString::fromStdString(path)));
+    EXPECT_EQ(window->edCode->FileBytes(), expected);
+    EXPECT_EQ(window->FileName(), path);
+    EXPECT_FALSE(window->Saved());
+    window->SaveFileExecute();
+    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_TRUE(NoCopyLeft());
+}
+
+TEST_F(DocumentSafety, ChangedOnDiskUnmodifiedIsOfferedAReload)
+{
+    const std::string path = dir.File("c.webl");
+    WriteBytes(path, "first\r\n");
+    window->OpenDocument(path);
+    WriteBytes(path, "second version\r\n");
+    dialogs.messageAnswers.push_back(TMsgResult::Yes);
+    window->FormActivate();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "File changed on disk");
+    EXPECT_EQ(dialogs.boxes[0].buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QString::fromStdString("The file\n" + path + "\nwas changed by another program.\n\nDo you want to reload it?"));
+    EXPECT_EQ(window->edCode->FileBytes(), "second version\r\n");
+    EXPECT_TRUE(window->Saved());
+    window->FormActivate();
+    EXPECT_EQ(dialogs.boxes.size(), 1u); // the reloaded file is the remembered one
+
+    // No keeps the text, and the same change is not asked about again.
+    WriteBytes(path, "third version!\r\n");
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    window->FormActivate();
+    window->FormActivate();
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(window->edCode->FileBytes(), "second version\r\n");
+}
+
+TEST_F(DocumentSafety, ChangedOnDiskModifiedWarnsBeforeTheSave)
+{
+    const std::string path = dir.File("d.webl");
+    WriteBytes(path, "mine\r\n");
+    window->OpenDocument(path);
+    Type("edit ");
+    WriteBytes(path, "theirs\r\n");
+    window->FormActivate();
+    EXPECT_TRUE(dialogs.boxes.empty()); // no question while nothing would be overwritten
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    window->SaveFileExecute();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].icon, TMsgIcon::Warning);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to overwrite it with your changes?"));
+    EXPECT_EQ(ReadBytes(path), "theirs\r\n");
+    EXPECT_FALSE(window->Saved());
+    // So the close query that saves goes no further either; Yes overwrites.
+    dialogs.messageAnswers.push_back(TMsgResult::Yes); // save it?
+    dialogs.messageAnswers.push_back(TMsgResult::No);  // overwrite?
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(ReadBytes(path), "theirs\r\n");
+    dialogs.messageAnswers.push_back(TMsgResult::Yes);
+    window->SaveFileExecute();
+    EXPECT_EQ(ReadBytes(path), "edit mine\r\n");
+    EXPECT_TRUE(window->Saved());
+    window->SaveFileExecute(); // saved by us: nothing to ask
+    EXPECT_EQ(dialogs.boxes.size(), 4u);
+}
+
+TEST_F(DocumentSafety, DeletedOnDiskIsSaidAndSaveCreatesItAgain)
+{
+    const std::string path = dir.File("e.webl");
+    WriteBytes(path, "kept in the editor\r\n");
+    window->OpenDocument(path);
+    fs::remove(path);
+    window->FormActivate();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QString::fromStdString("The file\n" + path + "\nwas deleted by another program.\n\nSave creates it again."));
+    EXPECT_EQ(dialogs.boxes[0].buttons, TMsgButtons::Ok);
+    window->FormActivate();
+    EXPECT_EQ(dialogs.boxes.size(), 1u); // said once
+    window->SaveFileExecute();
+    EXPECT_EQ(ReadBytes(path), "kept in the editor\r\n");
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+TEST_F(DocumentSafety, TouchedWithTheSameBytesAsksNothing)
+{
+    const std::string path = dir.File("f.webl");
+    WriteBytes(path, "same\n"); // read with LF, saved with CR LF: the bytes read are compared
+    window->OpenDocument(path);
+    WriteBytes(path + ".new", "same\n");
+    fs::rename(path + ".new", path); // a new file with the same bytes, as a checkout writes it
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(10));
+    window->FormActivate();
+    Type("x");
+    window->SaveFileExecute();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(ReadBytes(path), "xsame\r\n");
+}
+
+// Save As onto an existing file asks through the dialog's own overwrite prompt, not as a
+// change by another program.
+TEST_F(DocumentSafety, SaveAsToAnotherExistingFileIsNoChangeOnDisk)
+{
+    const std::string path = dir.File("g.webl");
+    const std::string other = dir.File("h.webl");
+    WriteBytes(path, "g\r\n");
+    WriteBytes(other, "h\r\n");
+    window->OpenDocument(path);
+    dialogs.fileAnswers.push_back(other);
+    window->SaveFileAsExecute();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(ReadBytes(other), "g\r\n");
+}
+
+struct TDropCase {
+    const char* name;
+    bool onEditor;
+};
+
+const TDropCase DropCases[] = {{"OnTheWindow", false}, {"OnTheEditor", true}};
+
+class FileDrop : public DocumentSafety, public ::testing::WithParamInterface<TDropCase> {};
+
+TEST_P(FileDrop, OpensTheFileAfterTheSavePrompt)
+{
+    const std::string path = dir.File("dropped.webl");
+    WriteBytes(path, "dropped text\r\n");
+    Type("unsaved");
+    QWidget* target = GetParam().onEditor ? window->edCode->viewport() : static_cast<QWidget*>(window.get());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    data.setText(QUrl::fromLocalFile(QString::fromStdString(path)).toString()); // as file managers add
+    // A drag enters before it drops, as with a mouse: Qt delivers the drop to the widget
+    // that accepted the entering drag.
+    const auto dragAndDrop = [&] {
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    };
+
+    dialogs.messageAnswers.push_back(TMsgResult::Cancel);
+    dragAndDrop();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "Save confirmation");
+    EXPECT_EQ(window->edCode->FileBytes(), "unsaved\r\n"); // cancelled: nothing opened, nothing inserted
+
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    dragAndDrop();
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(window->FileName(), path);
+    EXPECT_EQ(window->edCode->FileBytes(), "dropped text\r\n");
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileDrop, ::testing::ValuesIn(DropCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
