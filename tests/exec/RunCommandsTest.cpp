@@ -487,7 +487,8 @@ TEST_F(RunCommand, ATenMegabyteLineWithoutABreakArrivesWhole)
 // run's lines follow the first one's "Done." and every byte of the first run is still there.
 TEST_F(RunCommand, ASecondRunFollowsARunWhoseOutputWasSpilled)
 {
-    constexpr size_t kBytes = 12u << 20;
+    // Megabytes more than the log keeps in memory.
+    constexpr size_t kBytes = (TLogText::kDefaultMemoryBlocks + 4) * TLogText::kDefaultBlockBytes;
     OpenScript("#!lines " + std::to_string(kBytes) + " 64\r\n");
     Run();
     std::string first = "Running...\n";

@@ -258,9 +258,11 @@ TEST_F(RunLogCase, SelectAndCopyFromTheSpilledOutputIntoTheNewest)
 {
     window->Pages->setCurrentWidget(window->tsRun);
     window->LogStatus("Running...");
-    // Numbered lines of varying length, so that a wrong line or offset shows.
+    // Numbered lines of varying length, so that a wrong line or offset shows; megabytes more
+    // than the log keeps in memory.
+    const size_t size = (TLogText::kDefaultMemoryBlocks + 4) * TLogText::kDefaultBlockBytes;
     std::string output;
-    for (int i = 0; output.size() < (12u << 20); ++i)
+    for (int i = 0; output.size() < size; ++i)
         output += "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(i % 97), 'a' + static_cast<char>(i % 26)) + (i % 3 ? "\n" : "\r\n");
     for (size_t at = 0; at < output.size(); at += 65536) window->AppendOutput(std::string_view(output).substr(at, 65536));
     const size_t start = std::string("Running...\n").size();
