@@ -21,6 +21,8 @@ public:
 private:
     size_t Find(char c, size_t from) const
     {
+        // An empty view may have no storage at all, and memchr must not see its null pointer.
+        if (from >= FText.size()) return FText.size();
         const void* hit = std::memchr(FText.data() + from, c, FText.size() - from);
         return hit ? static_cast<size_t>(static_cast<const char*>(hit) - FText.data()) : FText.size();
     }

@@ -72,4 +72,15 @@ TEST(TextFile, LinesOfAValueText)
     EXPECT_TRUE(SplitTextLines("").empty());
 }
 
+TEST(TextFile, ViewsWithoutStorageAreEmptyText)
+{
+    // A default view has a null pointer; the sanitizers stop the program if it reaches memchr.
+    const std::string_view none;
+    bool noLines = false;
+    EXPECT_TRUE(SplitTextLines(none).empty());
+    EXPECT_EQ(FileBytesToEditorText(none, noLines), "");
+    EXPECT_TRUE(noLines);
+    EXPECT_EQ(EditorTextToFileBytes(none, false), "\r\n");
+}
+
 } // namespace
