@@ -153,11 +153,15 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     setMarginType(BookmarkMargin, SymbolMargin);
     setMarginWidth(BookmarkMargin, BookmarkMarginWidth);
     setMarginsBackgroundColor(palette().color(QPalette::Button));
+    // The bookmarks' column in the face colour too, behind their digits as well.
+    SendScintilla(SCI_SETMARGINTYPEN, BookmarkMargin, SC_MARGIN_COLOUR);
+    SendScintilla(SCI_SETMARGINBACKN, BookmarkMargin, palette().color(QPalette::Button));
     setMarginsForegroundColor(palette().color(QPalette::ButtonText));
     SendScintilla(SCI_SETMARGINMASKN, BookmarkMargin, 0xFFC00UL);
     for (int n = 0; n < 10; ++n) {
         SendScintilla(SCI_MARKERDEFINE, FirstBookmarkMarker + n, SC_MARK_CHARACTER + '0' + n);
         SendScintilla(SCI_MARKERSETFORE, FirstBookmarkMarker + n, QColor(0, 0, 160));
+        SendScintilla(SCI_MARKERSETBACK, FirstBookmarkMarker + n, palette().color(QPalette::Button));
     }
     UpdateGutterWidth();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateGutterWidth(); });

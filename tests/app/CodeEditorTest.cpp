@@ -311,6 +311,7 @@ TEST_F(CodeEditor, GutterShowsLineNumbersAndBookmarkDigits)
     const auto notFace = [&](QRgb p) { return p != face; };
     const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60; };
     EXPECT_EQ(QColor(image.pixel(1, 1)).rgb(), face);
+    EXPECT_EQ(QColor(image.pixel(numbers + 1, 1)).rgb(), face);
     for (int line = 0; line < 3; ++line) {
         SCOPED_TRACE(line + 1);
         EXPECT_GT(ink(line, 0, numbers, notFace), 0);
