@@ -109,9 +109,7 @@ int ScintillaMessage(C command)
     }
 }
 
-constexpr int BookmarkMargin = 1;
 constexpr size_t kLoadPieceBytes = 1 << 16;
-constexpr int FirstBookmarkMarker = 10; // markers 10..19 carry bookmarks 0..9
 
 } // namespace
 
