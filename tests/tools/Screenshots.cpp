@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
@@ -196,6 +197,41 @@ std::map<std::string, TShot>& Shots()
              c.window.edCode->ExecuteCommand(TEditorCommand::ecSetMarker3);
              c.window.edCode->SetCaretXY(4, 4);
              c.window.edCode->setFocus();
+             return &c.window;
+         }},
+        {"recent-menu", [](TShotContext& c) -> QWidget* {
+             // The recent list shows a name with '&' as it is typed, not as a keyboard accelerator.
+             for (const char* name : {"notes.webl", "R&D links.webl", "Q&A/fetch.webl"}) {
+                 const std::string path = c.dir.File(name);
+                 std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                 WriteBytes(path, "PrintLn(1);\r\n");
+                 c.window.Recent().Add(path);
+             }
+             c.window.RecentChanged();
+             const QPoint at = c.window.mapToGlobal(QPoint(40, 40));
+             c.window.Reopen1->popup(at);
+             if (!QTest::qWaitForWindowExposed(c.window.Reopen1)) std::cerr << "the recent menu did not show\n";
+             QMenu* menu = c.window.Reopen1;
+             auto* area = new TShotArea([menu] { menu->hide(); });
+             area->setGeometry(c.window.frameGeometry().united(menu->frameGeometry()));
+             return area;
+         }},
+        {"code-page-keywords-loaded", [](TShotContext& c) -> QWidget* {
+             // A keyword file of two words: "links" and "page" turn bold, the usual words do not.
+             const std::string keys = c.dir.File("two.keys");
+             WriteBytes(keys, "links\r\npage\r\n");
+             static_cast<TScriptedDialogs*>(c.services.dialogs)->fileAnswers.push_back(keys);
+             c.window.Pages->setCurrentWidget(c.window.tsCode);
+             c.window.edCode->SetCaretXY(1, 1);
+             c.window.acLoadKeywords->trigger();
+             return &c.window;
+         }},
+        {"code-page-keywords-restored", [](TShotContext& c) -> QWidget* {
+             // Right after Restore default keywords, with the caret not moved: every line shown
+             // is coloured with the default words again.
+             c.window.Pages->setCurrentWidget(c.window.tsCode);
+             c.window.edCode->SetCaretXY(1, 1);
+             c.window.acRestoreDefaultKeyWords->trigger();
              return &c.window;
          }},
     };
