@@ -27,7 +27,7 @@ cleanup() {
 trap cleanup EXIT
 # Every program measured here keeps its settings in the temporary folder, never the user's.
 mkdir -p "$work/home"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
 # --- The benchmark binaries: highlighter, search, settings, opening, and the run log

@@ -39,6 +39,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TTempDir dir;
+    // The window keeps recovery copies and lock files here, not in the user's state folder.
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
+    qputenv("LOCALAPPDATA", QByteArray::fromStdString(dir.File("local")));
     const std::string path = dir.File("big.webl");
     std::string text;
     for (int i = 0; i < 100000; ++i)

@@ -56,6 +56,9 @@ int main(int argc, char** argv)
     const long long bytes = megabytes * 1024 * 1024;
 
     TTempDir dir;
+    // The window keeps recovery copies and lock files here, not in the user's state folder.
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
+    qputenv("LOCALAPPDATA", QByteArray::fromStdString(dir.File("local")));
     const std::string jarFolder = dir.File("engine") + "/";
     std::filesystem::create_directories(jarFolder);
     std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, jarFolder + "WebL.jar");
