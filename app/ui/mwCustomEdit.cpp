@@ -8,8 +8,10 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -156,11 +158,7 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETMARGINBACKN, BookmarkMargin, palette().color(QPalette::Button));
     setMarginsForegroundColor(palette().color(QPalette::ButtonText));
     SendScintilla(SCI_SETMARGINMASKN, BookmarkMargin, 0xFFC00UL);
-    for (int n = 0; n < 10; ++n) {
-        SendScintilla(SCI_MARKERDEFINE, FirstBookmarkMarker + n, SC_MARK_CHARACTER + '0' + n);
-        SendScintilla(SCI_MARKERSETFORE, FirstBookmarkMarker + n, QColor(0, 0, 160));
-        SendScintilla(SCI_MARKERSETBACK, FirstBookmarkMarker + n, palette().color(QPalette::Button));
-    }
+    DefineBookmarkMarkers();
     UpdateGutterWidth();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateGutterWidth(); });
     viewport()->setCursor(Qt::IBeamCursor);
@@ -169,6 +167,26 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_CLEARALLCMDKEYS);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TmwCustomEdit::OnModified);
+}
+
+void TmwCustomEdit::DefineBookmarkMarkers()
+{
+    // Each bookmark is its digit, drawn bold in dark blue as a picture the height of a line:
+    // Scintilla's own character markers come out too small to read in a column this narrow.
+    const int height = std::max(1, static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL)));
+    QFont digitFont = font();
+    digitFont.setBold(true);
+    digitFont.setPixelSize(std::max(8, height - 3));
+    for (int n = 0; n < 10; ++n) {
+        QImage picture(BookmarkMarginWidth, height, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setFont(digitFont);
+        painter.setPen(QColor(0, 0, 160));
+        painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(n));
+        painter.end();
+        markerDefine(picture, FirstBookmarkMarker + n);
+    }
 }
 
 int TmwCustomEdit::GutterWidth() const { return marginWidth(LineNumberMargin) + marginWidth(BookmarkMargin); }

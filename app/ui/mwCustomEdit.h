@@ -120,5 +120,6 @@ private:
     int FRedoDepth = 0;
     std::array<std::pair<int, int>, 10> FMarkers {}; // marker handle (or -1) and column
     void UpdateGutterWidth(); // the line numbers' margin, widened as their digits need
+    void DefineBookmarkMarkers();
     int FGutterDigits = 0;
 };

@@ -291,7 +291,7 @@ TEST_F(CodeEditor, GutterShowsLineNumbersAndBookmarkDigits)
     edit->ExecuteCommand(C::ecSetMarker3);
     EXPECT_EQ(edit->markersAtLine(1), 0);
     EXPECT_EQ(static_cast<unsigned>(edit->markersAtLine(2)), bit);
-    EXPECT_EQ(send(QsciScintillaBase::SCI_MARKERSYMBOLDEFINED, E::FirstBookmarkMarker + 3), QsciScintillaBase::SC_MARK_CHARACTER + '3');
+    EXPECT_EQ(send(QsciScintillaBase::SCI_MARKERSYMBOLDEFINED, E::FirstBookmarkMarker + 3), QsciScintillaBase::SC_MARK_RGBAIMAGE);
 
     // On screen: the button face behind the numbers, ink of the numbers on every line, and the
     // bookmark's blue ink in the bookmark column of line 3 only.
