@@ -174,6 +174,19 @@ std::string_view TLogText::Piece(std::size_t start, std::size_t end) const
     return {BlockBytes(block) + offset, reach};
 }
 
+bool TLogText::EachPiece(std::size_t start, std::size_t end, const std::function<bool(std::string_view)>& put) const
+{
+    end = std::min(end, FSize);
+    while (start < end) {
+        // Only up to the block's end: the guard behind it belongs to the next piece.
+        const std::size_t blockEnd = (start / FBlockBytes + 1) * FBlockBytes;
+        const std::string_view piece = Piece(start, std::min(end, blockEnd));
+        if (!put(piece)) return false;
+        start += piece.size();
+    }
+    return true;
+}
+
 std::string TLogText::Text(std::size_t start, std::size_t end) const
 {
     std::string text;

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ public:
     // start < end).
     std::string_view Piece(std::size_t start, std::size_t end) const;
     std::string Text(std::size_t start, std::size_t end) const;
+    // Hands the bytes from start up to end to put a piece at a time (at most a block each,
+    // so that a spilled text is never held in memory whole). Stops when put returns false
+    // and returns that; true when every piece was taken.
+    bool EachPiece(std::size_t start, std::size_t end, const std::function<bool(std::string_view)>& put) const;
 
     // Lines: there is always at least one; the last has no line break.
     std::size_t LineCount() const { return FStartCount + 1; }

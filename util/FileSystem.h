@@ -1,8 +1,16 @@
 #pragma once
 // File operations of the program behind one seam: FileSystemPosix.cpp and
 // FileSystemWin32.cpp implement them. Errors raise EQuillrunError with the user's message.
+#include <functional>
 #include <string>
 #include <string_view>
+
+// Content handed to a writer piece by piece, in order: pieces(put) calls put with each piece
+// and stops as soon as put returns false (the write failed), returning that; true when every
+// piece was taken. Content too large for one string is saved so, a block at a time.
+using TBytePieces = std::function<bool(const std::function<bool(std::string_view)>& put)>;
+// The pieces of bytes held in one string (it must outlive them).
+TBytePieces OnePiece(std::string_view bytes);
 
 bool FileExists(const std::string& path);          // a file (not a folder) is there
 bool DirectoryExists(const std::string& path);
@@ -22,6 +30,8 @@ std::string ReadFileBytes(const std::string& path);
 // the old file as it was; if that cannot be restored, a second line of the message names
 // where its content is kept.
 void SaveFileBytes(const std::string& path, std::string_view bytes, const std::string& backupPath = std::string());
+// SaveFileBytes with the content given in pieces.
+void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const std::string& backupPath = std::string());
 
 // The path with its extension (the file name's part from its last dot) replaced by ".bak".
 std::string BackupPathFor(const std::string& path);

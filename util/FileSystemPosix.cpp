@@ -42,6 +42,23 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// Hands the pieces to put; a source that throws (it could not read its content) is a
+// failed write like any other, so the callers' clean-up and restore run.
+bool TakePieces(const TBytePieces& pieces, const std::function<bool(std::string_view)>& put)
+{
+    try {
+        return pieces(put);
+    } catch (...) {
+        return false;
+    }
+}
+
+// Writes the pieces one after another from the file's current position.
+bool WritePieces(int fd, const TBytePieces& pieces)
+{
+    return TakePieces(pieces, [fd](std::string_view piece) { return WriteAll(fd, piece); });
+}
+
 bool WriteAllAt(int fd, std::string_view bytes, off_t offset)
 {
     while (!bytes.empty()) {
@@ -54,6 +71,17 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset)
         offset += n;
     }
     return true;
+}
+
+// Writes the pieces one after another from the file's start; their total goes to size.
+bool WritePiecesFromStart(int fd, const TBytePieces& pieces, off_t& size)
+{
+    size = 0;
+    return TakePieces(pieces, [fd, &size](std::string_view piece) {
+        if (!WriteAllAt(fd, piece, size)) return false;
+        size += static_cast<off_t>(piece.size());
+        return true;
+    });
 }
 
 // Copies everything in `in` from its start to `out` at out's current position; the count
@@ -129,17 +157,17 @@ int CreateTempIn(const std::string& folder, const std::string& name, std::string
     return -1;
 }
 
-// Puts a flushed file with bytes (or, with in >= 0, the content of in) and mode at path
-// through a new file renamed over the name: a link there is replaced, never followed, and
-// the name holds either the whole new content or what it held before.
-bool PutByRename(const std::string& path, std::string_view bytes, int in, mode_t mode)
+// Puts a flushed file with the pieces (or, with in >= 0, the content of in) and mode at
+// path through a new file renamed over the name: a link there is replaced, never followed,
+// and the name holds either the whole new content or what it held before.
+bool PutByRename(const std::string& path, const TBytePieces& pieces, int in, mode_t mode)
 {
     const std::string folder = FolderOf(path);
     std::string temp;
     Fd out(CreateTempIn(folder, NameOf(path), temp));
     if (out.fd < 0) return false;
     off_t copied = 0;
-    const bool written = (in >= 0 ? CopyContent(in, out.fd, copied) : WriteAll(out.fd, bytes))
+    const bool written = (in >= 0 ? CopyContent(in, out.fd, copied) : WritePieces(out.fd, pieces))
         && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
     const bool closed = ::close(out.release()) == 0;
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -271,7 +299,7 @@ std::string ReadFileBytes(const std::string& path)
     return bytes;
 }
 
-void SaveFileBytes(const std::string& path, std::string_view bytes, const std::string& backupPath)
+void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const std::string& backupPath)
 {
     const auto fail = [&path](const std::string& detail) { throw EQuillrunError("Cannot create file " + path + detail); };
     const std::string target = ResolveTarget(path);
@@ -281,7 +309,7 @@ void SaveFileBytes(const std::string& path, std::string_view bytes, const std::s
     struct stat old {};
     if (::stat(target.c_str(), &old) != 0) {
         // No file yet (or a dangling link's missing target): a new file, whole or not at all.
-        if (errno != ENOENT || !DirectoryExists(folder) || !PutByRename(target, bytes, -1, DefaultMode()))
+        if (errno != ENOENT || !DirectoryExists(folder) || !PutByRename(target, pieces, -1, DefaultMode()))
             fail(std::string());
         return;
     }
@@ -315,7 +343,7 @@ void SaveFileBytes(const std::string& path, std::string_view bytes, const std::s
         Fd out(CreateTempIn(folder, NameOf(target), temp));
         // A file of another user or group can only be handed back by someone allowed to.
         if (out.fd >= 0 && (!changeOwner || ::fchown(out.fd, old.st_uid, old.st_gid) == 0)) {
-            const bool written = WriteAll(out.fd, bytes) && ::fchmod(out.fd, old.st_mode & 07777) == 0
+            const bool written = WritePieces(out.fd, pieces) && ::fchmod(out.fd, old.st_mode & 07777) == 0
                 && ::fsync(out.fd) == 0;
             const bool closed = ::close(out.release()) == 0;
             if (!written || !closed) {
@@ -357,14 +385,15 @@ void SaveFileBytes(const std::string& path, std::string_view bytes, const std::s
         fail(std::string());
     std::string kept;
     bool keptPrivately = false;
-    if (!backup.empty() && PutByRename(backup, std::string_view(), file.fd, now.st_mode & 0777)) {
+    if (!backup.empty() && PutByRename(backup, TBytePieces(), file.fd, now.st_mode & 0777)) {
         kept = backup;
     } else {
         kept = MakePrivateCopy(file.fd, folder, NameOf(target));
         keptPrivately = true;
         if (kept.empty()) fail(std::string()); // nothing written yet
     }
-    if (WriteAllAt(file.fd, bytes, 0) && ::ftruncate(file.fd, static_cast<off_t>(bytes.size())) == 0
+    off_t size = 0;
+    if (WritePiecesFromStart(file.fd, pieces, size) && ::ftruncate(file.fd, size) == 0
         && ::fsync(file.fd) == 0) {
         if (keptPrivately) ::unlink(kept.c_str());
         return;
@@ -388,7 +417,7 @@ bool MakeBackup(const std::string& path, const std::string& backupPath)
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || !ClearNonBlocking(in.fd)) return false;
     if (::stat(backupPath.c_str(), &b) == 0 && SameFile(b, st)) return false; // another name of the file
     // A real copy, not a second name: the file may later be written in place.
-    return PutByRename(backupPath, std::string_view(), in.fd, st.st_mode & 0777);
+    return PutByRename(backupPath, TBytePieces(), in.fd, st.st_mode & 0777);
 }
 
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes, bool ownerOnly)
@@ -397,7 +426,7 @@ bool ReplaceFileBytes(const std::string& path, std::string_view bytes, bool owne
     struct stat old {};
     const mode_t mode = ownerOnly ? 0600
         : ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : DefaultMode();
-    return PutByRename(path, bytes, -1, mode);
+    return PutByRename(path, OnePiece(bytes), -1, mode);
 }
 
 std::string UserStateFolder()

@@ -33,7 +33,7 @@ HANDLE CreateTempNextTo(const std::string& path, std::string& temp)
     return h;
 }
 
-bool WriteAndFlush(HANDLE h, std::string_view bytes)
+bool WriteAll(HANDLE h, std::string_view bytes)
 {
     bool written = true;
     while (written && !bytes.empty()) {
@@ -42,12 +42,25 @@ bool WriteAndFlush(HANDLE h, std::string_view bytes)
         written = WriteFile(h, bytes.data(), chunk, &n, nullptr) && n > 0;
         bytes.remove_prefix(n);
     }
+    return written;
+}
+
+// A source that throws (it could not read its content) is a failed write like any other,
+// so the temporary file is removed and the old file stays.
+bool WriteAndFlush(HANDLE h, const TBytePieces& pieces)
+{
+    bool written = false;
+    try {
+        written = pieces([h](std::string_view piece) { return WriteAll(h, piece); });
+    } catch (...) {
+        written = false;
+    }
     return written && FlushFileBuffers(h);
 }
 
-// A new file with bytes, flushed and moved over path: the name holds the whole new content
-// or what it held before.
-bool PutByMove(const std::string& path, std::string_view bytes)
+// A new file with the pieces, flushed and moved over path: the name holds the whole new
+// content or what it held before.
+bool PutByMove(const std::string& path, const TBytePieces& pieces)
 {
     std::string temp;
     const HANDLE h = CreateTempNextTo(path, temp);
@@ -55,7 +68,7 @@ bool PutByMove(const std::string& path, std::string_view bytes)
     bool written = false;
     {
         Handle out(h);
-        written = WriteAndFlush(out.h, bytes);
+        written = WriteAndFlush(out.h, pieces);
     }
     if (!written || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(temp.c_str());
@@ -104,7 +117,7 @@ std::string ReadFileBytes(const std::string& path)
     return bytes;
 }
 
-void SaveFileBytes(const std::string& path, std::string_view bytes, const std::string& backupPath)
+void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const std::string& backupPath)
 {
     const auto fail = [&path] { throw EQuillrunError("Cannot create file " + path); };
     const DWORD old = Attributes(path);
@@ -112,7 +125,7 @@ void SaveFileBytes(const std::string& path, std::string_view bytes, const std::s
         fail();
     // The old file is replaced by a new one below, so a copy of it is a safe backup.
     if (!backupPath.empty() && old != INVALID_FILE_ATTRIBUTES) MakeBackup(path, backupPath);
-    if (!PutByMove(path, bytes)) fail();
+    if (!PutByMove(path, pieces)) fail();
     if (old != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path.c_str(), old);
 }
 
@@ -128,7 +141,7 @@ bool ReplaceFileBytes(const std::string& path, std::string_view bytes, bool /*ow
     // A new file takes the access list of its folder; the local application data folder is
     // the user's own.
     // MoveFileEx replaces whatever has the name, a link too, without following it.
-    return PutByMove(path, bytes);
+    return PutByMove(path, OnePiece(bytes));
 }
 
 bool DeleteFileIfExists(const std::string& path)

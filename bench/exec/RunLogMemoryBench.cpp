@@ -5,6 +5,8 @@
 // /proc/self/status) against the target of at most 150 MB, the run's time, whether every
 // byte reached the log, and a check that bytes from the start, middle and end of the output
 // read back as the engine wrote them (so the old ones were kept on disk, not dropped).
+// Then "Save the log…" writes the whole log to a file, whose size and peak memory are
+// reported too.
 // Usage: bench_run_log_memory [MEGABYTES [LINE_BYTES]]   (default 1024 64)
 #include "app/ui/Application.h"
 #include "app/ui/BrowseEdit.h"
@@ -99,12 +101,26 @@ int main(int argc, char** argv)
         for (long long i = 0; i < static_cast<long long>(got.size()); ++i)
             if (got[static_cast<std::size_t>(i)] != EngineByte(at + i, lineBytes)) readBack = false;
     }
+    // The log saved through its context menu's command, as a user would: the peak must stay
+    // bounded too, since the save writes block by block.
+    const std::string saved = dir.File("saved-log.txt");
+    dialogs.fileAnswers.push_back(saved);
+    const auto saveStart = std::chrono::steady_clock::now();
+    window.acSaveLog->trigger();
+    const double saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+    std::error_code sizeError;
+    const auto savedBytes = std::filesystem::file_size(saved, sizeError);
+    const bool savedWhole = !sizeError && savedBytes == log.Length();
+    const long peakAfterSave = StatusMegabytes("VmHWM");
+    std::filesystem::remove(saved, sizeError);
+
     std::printf("%lld MB of output in %s: until Done. %.1f s (%.0f MB/s) | resident before the run %ld MB, after Done. "
                 "%ld MB (target <= %ld MB: %s), peak %ld MB | %zu lines | bytes %s, read back from start, middle "
-                "and end %s\n",
+                "and end %s | Save the log: %.1f s, %s, peak then %ld MB (target <= %ld MB: %s)\n",
                 megabytes, lineBytes > 0 ? (std::to_string(lineBytes) + "-byte lines").c_str() : "one long line", seconds,
                 static_cast<double>(megabytes) / seconds, before, resident, kTargetMegabytes,
                 resident <= kTargetMegabytes ? "met" : "MISSED", peak, log.LineCount(), allShown ? "all shown" : "MISSING",
-                readBack ? "as written" : "WRONG");
-    return allShown && readBack ? 0 : 1;
+                readBack ? "as written" : "WRONG", saveSeconds, savedWhole ? "every byte" : "SIZE WRONG", peakAfterSave,
+                kTargetMegabytes, peakAfterSave <= kTargetMegabytes ? "met" : "MISSED");
+    return allShown && readBack && savedWhole ? 0 : 1;
 }

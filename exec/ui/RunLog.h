@@ -42,6 +42,8 @@ public:
     void ScrollToEnd();
 
     std::string Bytes() const { return FText.Text(0, FText.Size()); }
+    // The whole log a block at a time, for writing it out in bounded memory.
+    bool EachPiece(const std::function<bool(std::string_view)>& put) const { return FText.EachPiece(0, FText.Size(), put); }
     std::string Text(std::size_t start, std::size_t end) const { return FText.Text(start, end); }
     std::size_t Length() const { return FText.Size(); }
     std::size_t LineCount() const { return FText.LineCount(); }

@@ -62,8 +62,9 @@ void TfmQuillrunMain::acSaveLogExecute()
     options.pathMustExist = true;
     const auto chosen = Dialogs().SaveFileName(this, options);
     if (!chosen) return;
-    // The bytes as the log holds them: the script's output unchanged, LF after each status line.
-    SaveFileBytes(*chosen, memoRun->Bytes());
+    // The bytes as the log holds them: the script's output unchanged, LF after each status
+    // line. Written a block at a time: a log of gigabytes is never copied into memory.
+    SaveFilePieces(*chosen, [this](const std::function<bool(std::string_view)>& put) { return memoRun->EachPiece(put); });
 }
 
 void TfmQuillrunMain::acClearLogExecute()

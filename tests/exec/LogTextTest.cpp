@@ -196,6 +196,27 @@ TEST_P(LogTextSpill, EveryQueryMatchesThePlainScanAcrossTheSpilledBoundary)
         const size_t b = random() % (s.size() + 1);
         ASSERT_EQ(text.Text(std::min(a, b), std::max(a, b)), s.substr(std::min(a, b), std::max(a, b) - std::min(a, b)));
     }
+    // The same stretches a block at a time, as a save writes them: no piece crosses a block's
+    // end, and a put that refuses stops the walk there.
+    for (int k = 0; k < 200; ++k) {
+        const size_t a = random() % (s.size() + 1);
+        const size_t b = random() % (s.size() + 1);
+        const size_t start = std::min(a, b);
+        const size_t end = std::max(a, b);
+        std::string joined;
+        size_t at = start;
+        ASSERT_TRUE(text.EachPiece(start, end, [&](std::string_view piece) {
+            EXPECT_FALSE(piece.empty());
+            EXPECT_EQ(at / c.block, (at + piece.size() - 1) / c.block) << "a piece crosses a block's end at " << at;
+            joined += piece;
+            at += piece.size();
+            return true;
+        }));
+        ASSERT_EQ(joined, s.substr(start, end - start));
+    }
+    int calls = 0;
+    EXPECT_FALSE(text.EachPiece(0, text.Size(), [&](std::string_view) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
 }
 
 // Words and characters across the boundary: words against a plain walk over the bytes,

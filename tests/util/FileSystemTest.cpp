@@ -98,6 +98,65 @@ TEST(SaveFileBytes, ReplacesContentAndKeepsPermissions)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Content given in pieces lands whole, by rename and in place (a file with a second name),
+// also when it is shorter than the old; a source that fails midway, by refusing or by
+// throwing, leaves the old file as it was and no stray file behind.
+TEST(SaveFilePieces, WritesEveryPieceOrLeavesTheOldFile)
+{
+    std::string big;
+    for (int i = 0; big.size() < (3u << 20); ++i) big += "line " + std::to_string(i) + "\n";
+    const auto pieces = [&big](size_t size, int failAt, bool throws) -> TBytePieces {
+        return [&big, size, failAt, throws](const std::function<bool(std::string_view)>& put) {
+            int n = 0;
+            for (size_t at = 0; at < big.size(); at += size, ++n) {
+                if (n == failAt) {
+                    if (throws) throw EQuillrunError("Cannot read the scratch file");
+                    return false;
+                }
+                if (!put(std::string_view(big).substr(at, size))) return false;
+            }
+            return true;
+        };
+    };
+    struct TCase {
+        const char* name;
+        bool secondName; // a hard link makes the save write in place
+        size_t pieceSize;
+        int failAt;      // the piece at which the source fails; -1 for none
+        bool throws;
+    };
+    const TCase cases[] = {
+        {"renamed", false, 1 << 20, -1, false},
+        {"in_place", true, 1 << 20, -1, false},
+        {"in_place_small_pieces", true, 4093, -1, false},
+        {"renamed_source_refuses", false, 1 << 20, 2, false},
+        {"in_place_source_refuses", true, 1 << 20, 2, false},
+        {"renamed_source_throws", false, 1 << 20, 1, true},
+        {"in_place_source_throws", true, 1 << 20, 1, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        const std::string path = dir.File("log.txt");
+        const std::string old = std::string(5 << 20, 'o'); // longer than the new content
+        WriteBytes(path, old);
+        std::set<std::string> names {"log.txt"};
+        if (c.secondName) {
+            ASSERT_EQ(::link(path.c_str(), dir.File("other.txt").c_str()), 0);
+            names.insert("other.txt");
+        }
+        try {
+            SaveFilePieces(path, pieces(c.pieceSize, c.failAt, c.throws));
+            EXPECT_LT(c.failAt, 0) << "a failed source was reported as saved";
+            EXPECT_TRUE(ReadBytes(path) == big) << "the saved file is not the pieces joined";
+        } catch (const EQuillrunError& e) {
+            EXPECT_GE(c.failAt, 0) << e.what();
+            ExpectOldContentRecoverable(e.what(), path, old);
+        }
+        EXPECT_EQ(Entries(dir.Path()), names);
+    }
+}
+
 TEST(SaveFileBytes, FailureLeavesTheOldFileIntact)
 {
     TTempDir dir;
