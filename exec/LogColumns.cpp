@@ -88,11 +88,11 @@ std::string_view TLineBytes::PieceAt(std::size_t at) const
     return FText ? FText->Piece(FStart + at, FStart + FSize) : FBytes.substr(at);
 }
 
-void TLineCells::Extend(const TLineBytes& line)
+void TLineCells::Extend(const TLineBytes& line, std::size_t throughCell)
 {
     // From the last checkpoint: what follows it may have changed meaning as bytes arrived.
     TPlace at = FMarks.back();
-    while (at.byte < line.size()) {
+    while (at.byte < line.size() && at.cell <= throughCell) {
         // A run of single-byte characters other than a tab takes a cell each: a long line of
         // output is mostly such runs. A run stops at the next checkpoint.
         const std::string_view piece = line.PieceAt(at.byte);

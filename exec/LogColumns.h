@@ -4,6 +4,7 @@
 // on to the next multiple of kTabCells. A line may be megabytes long; its cells are found from checkpoints
 // instead of a scan from the line's start, and a line that grows is scanned only where new.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -56,9 +57,12 @@ class TLineCells {
 public:
     explicit TLineCells(bool utf8 = true) : FUtf8(utf8) {}
 
-    // The line's bytes as far as they are known (a line only ever grows at its end).
-    void Extend(const TLineBytes& line);
-    // Cells of the whole line given to the latest Extend.
+    // The line's bytes as far as they are known (a line only ever grows at its end). With
+    // throughCell the scan stops once that cell is placed: drawing the start of a line of
+    // many megabytes needs only its start.
+    void Extend(const TLineBytes& line, std::size_t throughCell = SIZE_MAX);
+    // Cells up to where the latest Extend stopped: the whole line's unless it was given a
+    // throughCell short of the line's end.
     std::size_t Cells() const { return FCells; }
     // The first character that ends after cell: its byte offset and its first cell. The line's
     // length and FCells when cell is at or beyond the end.

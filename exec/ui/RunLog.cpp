@@ -170,7 +170,7 @@ TLineBytes TRunLog::LineBytes(std::size_t line) const
     return TLineBytes(FText, FText.LineStart(line), FText.LineEnd(line));
 }
 
-const TLineCells& TRunLog::CellsOf(std::size_t line) const
+const TLineCells& TRunLog::CellsOf(std::size_t line, std::size_t throughCell) const
 {
     const TLineBytes bytes = LineBytes(line);
     if (bytes.size() <= kLongLineBytes) {
@@ -179,7 +179,7 @@ const TLineCells& TRunLog::CellsOf(std::size_t line) const
         return FShortLine;
     }
     auto [entry, added] = FLongLines.try_emplace(line, FUtf8);
-    entry->second.Extend(bytes); // scans only what is new
+    entry->second.Extend(bytes, throughCell); // scans only what is new, and only as far as asked
     return entry->second;
 }
 
@@ -281,7 +281,9 @@ void TRunLog::paintEvent(QPaintEvent* e)
         const int style = kind == FLineStyles.end() ? StyleOutput : kind->second;
         const QColor colour = StyleColour(style, palette());
         painter.setFont(FontOfStyle(style));
-        const TLineCells& cells = CellsOf(line);
+        // Only as far as the area's last cell: a long line growing at its end while its start
+        // is in view is not scanned to its end at every repaint.
+        const TLineCells& cells = CellsOf(line, lastCell);
         TLineCells::TPlace at = cells.AtCell(bytes, firstCell);
 
         // Runs of characters alike (selected or not) are drawn together; other than plain
@@ -332,12 +334,14 @@ void TRunLog::paintEvent(QPaintEvent* e)
             at = {at.byte + character.size(), next};
         }
         flush(at.cell);
-        DrawPositionUnderline(painter, line, y + baseline, static_cast<double>(cells.Cells()) * FCellWidth, colour);
+        // The whole line's width, only where it is needed.
+        const auto width = [&] { return static_cast<double>(CellsOf(line).Cells()) * FCellWidth; };
+        DrawPositionUnderline(painter, line, y + baseline, width, colour);
         // The line break inside a selection shows as one selected cell.
         if (selStart <= end && selEnd > end && row + 1 < lines)
-            painter.fillRect(QRectF(left + static_cast<double>(cells.Cells()) * FCellWidth, y, FCellWidth, lineHeight), selectedBack);
+            painter.fillRect(QRectF(left + width(), y, FCellWidth, lineHeight), selectedBack);
         if (hasFocus() && FCaret >= start && FCaret <= end) {
-            const double x = left + static_cast<double>(cells.CellOf(bytes, FCaret - start)) * FCellWidth;
+            const double x = left + static_cast<double>(CellsOf(line).CellOf(bytes, FCaret - start)) * FCellWidth;
             painter.fillRect(QRectF(x, y, 1, lineHeight), StyleColour(StyleOutput, palette()));
         }
     }

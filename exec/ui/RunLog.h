@@ -96,7 +96,8 @@ protected:
 private:
     void AppendRaw(std::string_view text, TLineStyle style);
     TLineBytes LineBytes(std::size_t line) const;
-    const TLineCells& CellsOf(std::size_t line) const;
+    // The line's cells, placed through throughCell at least (the whole line by default).
+    const TLineCells& CellsOf(std::size_t line, std::size_t throughCell = SIZE_MAX) const;
     int LineHeight() const { return FLineHeight; }
     double Left() const;
     std::size_t PositionAt(QPointF point) const;
@@ -120,7 +121,9 @@ private:
     // first drawn; the names they were found with.
     std::vector<std::string> PositionNames() const;
     bool ChoosePosition(std::size_t line);
-    void DrawPositionUnderline(QPainter& painter, std::size_t line, double y, double width, const QColor& colour) const;
+    // width: of the line's text, asked for only when the line is underlined.
+    void DrawPositionUnderline(QPainter& painter, std::size_t line, double y, const std::function<double()>& width,
+                               const QColor& colour) const;
     void AddMenuActions(QMenu& menu) const;
     std::vector<std::string> FRunCopies;
     mutable std::vector<std::string> FCachedNames;

@@ -50,7 +50,8 @@ bool TRunLog::IsUnderlined(std::size_t line) const
     return found;
 }
 
-void TRunLog::DrawPositionUnderline(QPainter& painter, std::size_t line, double y, double width, const QColor& colour) const
+void TRunLog::DrawPositionUnderline(QPainter& painter, std::size_t line, double y, const std::function<double()>& width,
+                                    const QColor& colour) const
 {
     // The names can change (a run's copy added, the document saved under a new name): the
     // lines already judged are judged again.
@@ -59,11 +60,13 @@ void TRunLog::DrawPositionUnderline(QPainter& painter, std::size_t line, double 
         FCachedNames = std::move(names);
         FPositionLines.clear();
     }
-    if (width <= 0 || !IsUnderlined(line)) return;
+    if (!IsUnderlined(line)) return;
+    const double length = width();
+    if (length <= 0) return;
     const double under = y + std::max(1, painter.fontMetrics().underlinePos());
     const double left = Left();
     painter.setPen(QPen(colour, std::max(1, painter.fontMetrics().lineWidth())));
-    painter.drawLine(QPointF(left, under), QPointF(left + width, under));
+    painter.drawLine(QPointF(left, under), QPointF(left + length, under));
 }
 
 bool TRunLog::ChoosePosition(std::size_t line)

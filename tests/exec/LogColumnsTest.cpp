@@ -164,4 +164,35 @@ TEST(LogColumns, LinesSpreadOverBlocksGiveTheSamePlaces)
     }
 }
 
+// A line scanned only as far as a view needs, a little more at each step as it grows, then
+// to its end: every answer within the scanned part, and in the end everything, matches the
+// line scanned whole.
+TEST(LogColumns, ScanningOnlyThroughACellGivesTheSamePlaces)
+{
+    std::string line;
+    const std::string pieces[] = {"abc", "\t", "\xE2\x82\xAC", "x", "\xC3\xA9", std::string(50, 'z')};
+    for (int i = 0; line.size() < 12 * TLineCells::kCheckpointBytes; ++i) line += pieces[i % 6];
+    TLineCells whole;
+    whole.Extend(std::string_view(line));
+
+    TLineCells partial;
+    for (size_t shown = 0; shown < line.size(); shown += 5000) {
+        const std::string_view grown = std::string_view(line).substr(0, std::min(line.size(), shown + 7001));
+        const size_t through = shown / 3;
+        partial.Extend(grown, through);
+        EXPECT_LT(partial.Cells(), through + 2 * TLineCells::kCheckpointBytes) << "scanned far past the cell asked for";
+        for (size_t cell = through > 300 ? through - 300 : 0; cell <= through; cell += 7) {
+            const auto got = partial.AtCell(grown, cell);
+            const auto want = whole.AtCell(std::string_view(line), cell);
+            if (want.byte >= grown.size()) break; // not yet arrived
+            ASSERT_EQ(got.byte, want.byte) << cell;
+            ASSERT_EQ(got.cell, want.cell) << cell;
+        }
+    }
+    partial.Extend(std::string_view(line));
+    EXPECT_EQ(partial.Cells(), whole.Cells());
+    for (size_t byte = 0; byte <= line.size(); byte += 97)
+        ASSERT_EQ(partial.CellOf(std::string_view(line), byte), whole.CellOf(std::string_view(line), byte)) << byte;
+}
+
 } // namespace
