@@ -187,7 +187,9 @@ long TRunLog::FirstVisibleLine() const { return verticalScrollBar()->value(); }
 
 int TRunLog::LinesOnScreen() const { return std::max(1, viewport()->height() / LineHeight()); }
 
-double TRunLog::Left() const { return kLeftPadding - static_cast<double>(horizontalScrollBar()->value()); }
+// The horizontal scroll bar counts cells, not pixels: in pixels its range would end at about
+// 125 million characters of one line.
+double TRunLog::Left() const { return kLeftPadding - static_cast<double>(horizontalScrollBar()->value()) * FCellWidth; }
 
 std::size_t TRunLog::PositionInLine(std::size_t line, std::size_t cell) const
 {
@@ -215,11 +217,13 @@ void TRunLog::UpdateScrollBars()
     vertical->setRange(0, static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(FText.LineCount(), onScreen) - onScreen, INT_MAX)));
     vertical->setPageStep(onScreen);
     vertical->setSingleStep(1);
-    const double width = (static_cast<double>(FText.WidestCells()) + 2) * FCellWidth + kLeftPadding;
+    // Cells: the widest line, a cell for the caret after it and one to spare.
+    const std::size_t cells = FText.WidestCells() + 2;
+    const auto cellsOnScreen = static_cast<std::size_t>(std::max(1.0, std::floor((viewport()->width() - kLeftPadding) / FCellWidth)));
     QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, static_cast<int>(std::clamp(width - viewport()->width(), 0.0, 1e9)));
-    horizontal->setPageStep(std::max(1, viewport()->width()));
-    horizontal->setSingleStep(std::max(1, static_cast<int>(FCellWidth)));
+    horizontal->setRange(0, static_cast<int>(std::min<std::size_t>(cells > cellsOnScreen ? cells - cellsOnScreen : 0, INT_MAX)));
+    horizontal->setPageStep(static_cast<int>(std::min<std::size_t>(cellsOnScreen, INT_MAX)));
+    horizontal->setSingleStep(1);
 }
 
 void TRunLog::EnsureVisible(std::size_t position)
@@ -230,12 +234,13 @@ void TRunLog::EnsureVisible(std::size_t position)
     if (line < first) verticalScrollBar()->setValue(static_cast<int>(line));
     else if (line >= first + onScreen) verticalScrollBar()->setValue(static_cast<int>(std::min<long>(line - onScreen + 1, INT_MAX)));
 
-    const double x = static_cast<double>(CellOfPosition(position)) * FCellWidth;
-    const double offset = horizontalScrollBar()->value();
-    const double width = std::max(FCellWidth, static_cast<double>(viewport()->width()) - 2 * FCellWidth);
+    // In cells, as the horizontal scroll bar counts.
+    const std::size_t x = CellOfPosition(position);
+    const auto offset = static_cast<std::size_t>(horizontalScrollBar()->value());
+    const auto width = static_cast<std::size_t>(std::max(1.0, std::floor(viewport()->width() / FCellWidth) - 2));
     if (x < offset || x > offset + width) {
-        const double wanted = x < width ? 0.0 : x - width * 2 / 3;
-        horizontalScrollBar()->setValue(static_cast<int>(std::min(wanted, 1e9)));
+        const std::size_t wanted = x < width ? 0 : x - width * 2 / 3;
+        horizontalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(wanted, INT_MAX)));
     }
     viewport()->update();
 }

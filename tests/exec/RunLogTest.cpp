@@ -289,6 +289,38 @@ TEST_F(RunLogCase, SelectAndCopyFromTheSpilledOutputIntoTheNewest)
     EXPECT_TRUE(copied.toStdString() == output.substr(lineAt + 5));
 }
 
+// One line longer than a scroll bar could count in pixels (2^31 / the cell width): the end of
+// the line is still reached, by Ctrl+End and by the scroll bar dragged to its end, and a
+// click there lands on its last characters.
+TEST_F(RunLogCase, TheEndOfALineOfHundredsOfMegabytesIsReached)
+{
+    window->Pages->setCurrentWidget(window->tsRun);
+    Log().resize(600, 300);
+    const double cell = QFontMetricsF(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(QLatin1Char('0'));
+    const auto length = static_cast<size_t>(2147483648.0 / cell) + (4u << 20);
+    const std::string chunk(4u << 20, 'a');
+    for (size_t at = 0; at < length; at += chunk.size()) window->AppendOutput(std::string_view(chunk).substr(0, std::min(chunk.size(), length - at)));
+    window->AppendOutput("END");
+    ASSERT_EQ(Log().Length(), length + 3);
+    QApplication::processEvents();
+
+    Log().setFocus();
+    QTest::keyClick(&Log(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, QPoint(Log().viewport()->width() / 2, CellPoint(0, 0).y()));
+    EXPECT_GT(Log().Caret(), length - 200) << "the view did not reach the line's end";
+    EXPECT_LE(Log().Caret(), length + 3);
+
+    Log().horizontalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, CellPoint(3, 0));
+    EXPECT_EQ(Log().Caret(), 3u);
+    Log().horizontalScrollBar()->setValue(Log().horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, QPoint(Log().viewport()->width() - 20, CellPoint(0, 0).y()));
+    EXPECT_GT(Log().Caret(), length - 20) << "the scroll bar's end is short of the line's end";
+}
+
 // A selection beyond what the clipboard takes is refused with a red line, and the clipboard
 // keeps what it had; a smaller one is copied as usual.
 TEST_F(RunLogCase, CopyingMoreThanTheClipboardTakesIsRefusedWithARedLine)
