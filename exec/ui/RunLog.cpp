@@ -345,8 +345,10 @@ void TRunLog::paintEvent(QPaintEvent* e)
         // The line break inside a selection shows as one selected cell.
         if (selStart <= end && selEnd > end && row + 1 < lines)
             painter.fillRect(QRectF(left + width(), y, FCellWidth, lineHeight), selectedBack);
-        if (hasFocus() && FCaret >= start && FCaret <= end) {
-            const double x = left + static_cast<double>(CellsOf(line).CellOf(bytes, FCaret - start)) * FCellWidth;
+        // A caret past the area's last cell is not drawn; one before it is placed from the
+        // cells scanned so far, so a caret on a growing long line does not scan it whole.
+        if (hasFocus() && FCaret >= start && FCaret <= end && FCaret - start <= at.byte) {
+            const double x = left + static_cast<double>(cells.CellOf(bytes, FCaret - start)) * FCellWidth;
             painter.fillRect(QRectF(x, y, 1, lineHeight), StyleColour(StyleOutput, palette()));
         }
     }

@@ -53,6 +53,20 @@ protected:
                     }
         return ink;
     }
+    // A column of ink as high as the first row: the caret (glyphs leave gaps above or below).
+    bool CaretDrawnInFirstRow()
+    {
+        QApplication::processEvents();
+        const QImage image = Log().viewport()->grab().toImage();
+        const QRgb base = Log().palette().color(QPalette::Base).rgb();
+        const int height = Log().viewport()->height() / Log().LinesOnScreen();
+        for (int x = 0; x < image.width(); ++x) {
+            int y = 0;
+            while (y < height && image.pixel(x, y) != base) ++y;
+            if (y == height) return true;
+        }
+        return false;
+    }
     // The middle of a character cell, from the log's own grid (a fixed-width font).
     QPoint CellPoint(int column, int row)
     {
@@ -310,11 +324,13 @@ TEST_F(RunLogCase, TheEndOfALineOfHundredsOfMegabytesIsReached)
     QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, QPoint(Log().viewport()->width() / 2, CellPoint(0, 0).y()));
     EXPECT_GT(Log().Caret(), length - 200) << "the view did not reach the line's end";
     EXPECT_LE(Log().Caret(), length + 3);
+    EXPECT_TRUE(CaretDrawnInFirstRow()) << "no caret drawn near the line's end";
 
     Log().horizontalScrollBar()->setValue(0);
     QApplication::processEvents();
     QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, CellPoint(3, 0));
     EXPECT_EQ(Log().Caret(), 3u);
+    EXPECT_TRUE(CaretDrawnInFirstRow()) << "no caret drawn at the line's start";
     Log().horizontalScrollBar()->setValue(Log().horizontalScrollBar()->maximum());
     QApplication::processEvents();
     QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, QPoint(Log().viewport()->width() - 20, CellPoint(0, 0).y()));
