@@ -9,6 +9,7 @@
 #include "exec/ui/RunLog.h"
 #include "exec/ui/ScriptRun.h"
 #include "highlight/mwMyGeneralSyn.h"
+#include "search/ui/fmQuickSearchU.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -307,6 +307,9 @@ private:
     void InitSearchCommands();
     std::string FSearchText;
     TfmQuickSearch* FQuickSearch = nullptr;
+    // The quick search window made at the first Ctrl+F when none was handed in: nothing of it
+    // is needed before then, so start-up does not pay for it.
+    std::unique_ptr<TfmQuickSearch> FOwnQuickSearch;
     TfmGoToLine* FGoToLine = nullptr; // made at the first Ctrl+G, a child of this window
     void ShowAtBottomRight(QWidget* popup);
     void InitRunLogCommands();

@@ -1,12 +1,11 @@
 // Program entry: the command line (help and version answer without a window), the
-// application, its title, then the main window and the quick search window, and the
-// message loop. The About box is made by the window at its first use.
+// application, its title, then the main window, and the message loop. The quick search
+// window and the About box are made by the window at their first use.
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/MainFU.h"
 #include "app/ui/ProgramArguments.h"
 #include "app/RegistryStore.h"
-#include "search/ui/fmQuickSearchU.h"
 #include "util/FileSystem.h"
 
 #include <QApplication>
@@ -33,8 +32,6 @@ int main(int argc, char** argv)
     services.arguments = std::move(parsed.files);
 
     TfmQuillrunMain fmQuillrunMain(std::move(services));
-    TfmQuickSearch fmQuickSearch;
-    fmQuillrunMain.SetQuickSearch(&fmQuickSearch);
     fmQuillrunMain.show();
     fmQuillrunMain.activateWindow();
     return application.exec();

@@ -131,7 +131,9 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
 #endif
     QFont font(QStringLiteral("Courier New"), 10);
     font.setStyleHint(QFont::TypeWriter);
-    if (QFontInfo(font).family() != QLatin1String("Courier New")) {
+    // Looked up among the installed families: matching the font itself would search every
+    // fallback when the family is missing, the costliest step of start-up.
+    if (!QFontDatabase::families().contains(QStringLiteral("Courier New"))) {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSize(10);
     }

@@ -120,7 +120,11 @@ void TfmQuillrunMain::QuickFindExecute()
 {
     Pages->setCurrentWidget(tsCode);
     edCode->setFocus();
-    if (FQuickSearch) ShowAtBottomRight(FQuickSearch);
+    if (!FQuickSearch) {
+        FOwnQuickSearch = std::make_unique<TfmQuickSearch>();
+        SetQuickSearch(FOwnQuickSearch.get());
+    }
+    ShowAtBottomRight(FQuickSearch);
 }
 
 void TfmQuillrunMain::acGoToLineExecute()

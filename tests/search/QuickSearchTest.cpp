@@ -46,6 +46,30 @@ TEST_F(QuickSearch, IsAStayOnTopPopupWithoutTitleBar)
     EXPECT_EQ(quickSearch->minimumWidth(), 200);
 }
 
+// The program hands in no popup: the window makes it at the first Ctrl+F, shows it in the
+// same place, reuses it afterwards, and takes it down with itself.
+TEST_F(QuickSearch, TheWindowMakesThePopupAtTheFirstCtrlFWhenNoneWasHandedIn)
+{
+    window->SetQuickSearch(nullptr);
+    quickSearch.reset();
+    ASSERT_EQ(window->QuickSearch(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
+    window->QuickFind->trigger();
+    TfmQuickSearch* made = window->QuickSearch();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return made->isVisible() && made->edSearchStr->hasFocus(); }));
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    const QRect main = window->frameGeometry();
+    EXPECT_EQ(made->frameGeometry().right(), main.right());
+    QTest::keyClicks(made->edSearchStr, QStringLiteral("foo"));
+    QTest::keyClick(made->edSearchStr, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !made->isVisible(); }));
+    EXPECT_EQ(window->edCode->SelText(), "foo");
+    window->QuickFind->trigger();
+    EXPECT_EQ(window->QuickSearch(), made);
+    EXPECT_EQ(made->edSearchStr->text(), QStringLiteral("foo"));
+}
+
 // Guards the placement rule against the main window's position and size: right edges
 // aligned, the popup's top one status-bar height above the main window's bottom.
 TEST_F(QuickSearch, CtrlFFromTheRunPageShowsTheCodePageAndPlacesThePopup)
