@@ -41,8 +41,13 @@ std::vector<QIcon> LoadActiveImages()
 {
     InitImageResources();
     std::vector<QIcon> images;
-    for (const char* name : ImageFiles)
-        images.emplace_back(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name)));
+    // Each picture at 16 pixels and, for scaled screens, at 32. With their sizes given, the
+    // files are read only when a picture is drawn.
+    for (const char* name : ImageFiles) {
+        QIcon& icon = images.emplace_back();
+        icon.addFile(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)), QSize(16, 16));
+        icon.addFile(QStringLiteral(":/images/%1@2x.png").arg(QLatin1String(name)), QSize(32, 32));
+    }
     return images;
 }
 
@@ -63,5 +68,9 @@ QIcon WithDisabledPicture(const QIcon& active, const QIcon& inactive)
 QIcon ProgramIcon()
 {
     InitImageResources();
-    return QIcon(QStringLiteral(":/images/quillrun.svg"));
+    // The sizes window managers and task bars ask for.
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128})
+        icon.addFile(QStringLiteral(":/images/quillrun-%1.png").arg(size), QSize(size, size));
+    return icon;
 }

@@ -23,8 +23,6 @@ depends="$(field Depends)"
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqscintilla2-qt6; do
   tr ',' '\n' <<<"$depends" | grep -q "^ *$lib[-0-9]* (>= [^)]*)$" || fail "Depends lacks $lib with a version: $depends"
 done
-# Named by hand: the SVG pictures need Qt's image plugin, which no linked library names.
-tr ',' '\n' <<<"$depends" | grep -q "^ *libqt6svg6\( (>= [^)]*)\)\?$" || fail "Depends lacks libqt6svg6: $depends"
 grep -qi java <<<"$depends" && fail "Java is required instead of recommended: $depends"
 grep -q java <<<"$(field Recommends)" || fail "Recommends names no Java runtime: $(field Recommends)"
 [ -n "$(field Description)" ] || fail "no Description"
