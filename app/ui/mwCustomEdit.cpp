@@ -160,7 +160,6 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETMARGINBACKN, BookmarkMargin, palette().color(QPalette::Button));
     setMarginsForegroundColor(palette().color(QPalette::ButtonText));
     SendScintilla(SCI_SETMARGINMASKN, BookmarkMargin, 0xFFC00UL);
-    DefineBookmarkMarkers();
     UpdateGutterWidth();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateGutterWidth(); });
     viewport()->setCursor(Qt::IBeamCursor);
@@ -169,6 +168,17 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_CLEARALLCMDKEYS);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TmwCustomEdit::OnModified);
+}
+
+void TmwCustomEdit::showEvent(QShowEvent* e)
+{
+    // The bookmarks' pictures are drawn when the editor is first shown, not at start-up
+    // (the window opens on another page); no bookmark is drawn before then.
+    if (!FBookmarkMarkersDefined) {
+        FBookmarkMarkersDefined = true;
+        DefineBookmarkMarkers();
+    }
+    QsciScintilla::showEvent(e);
 }
 
 void TmwCustomEdit::DefineBookmarkMarkers()

@@ -101,6 +101,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void OnModified(int position, int modificationType, const char* text, int length,
@@ -121,5 +122,6 @@ private:
     std::array<std::pair<int, int>, 10> FMarkers {}; // marker handle (or -1) and column
     void UpdateGutterWidth(); // the line numbers' margin, widened as their digits need
     void DefineBookmarkMarkers();
+    bool FBookmarkMarkersDefined = false; // at the first show: their pictures are drawn then
     int FGutterDigits = 0;
 };
