@@ -3,6 +3,7 @@
 // Save and Clear.
 #include "app/ui/MainFU.h"
 
+#include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
@@ -63,7 +64,9 @@ void TfmQuillrunMain::acSaveLogExecute()
     const auto chosen = Dialogs().SaveFileName(this, options);
     if (!chosen) return;
     // The bytes as the log holds them: the script's output unchanged, LF after each status
-    // line. Written a block at a time: a log of gigabytes is never copied into memory.
+    // line. Written a block at a time: a log of gigabytes is never copied into memory, and
+    // takes seconds, shown by the wait cursor.
+    const TScreenCursor wait(Qt::WaitCursor);
     SaveFilePieces(*chosen, [this](const std::function<bool(std::string_view)>& put) { return memoRun->EachPiece(put); });
 }
 

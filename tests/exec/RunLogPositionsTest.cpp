@@ -183,6 +183,7 @@ TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
     dialogs.fileAnswers.push_back(dir.File("no such folder/log.txt"));
     window->acSaveLog->trigger();
     EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the save's wait cursor stayed";
 
     // Clear empties the log; the next run writes into it as into a fresh one.
     window->acClearLog->trigger();
