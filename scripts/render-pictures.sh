@@ -2,7 +2,7 @@
 # Renders the program's pictures from their SVG sources into the PNGs it loads: each tool bar
 # picture at 16 pixels and at 32 for screens scaled to 200 % ("@2x"), the program icon at the
 # sizes a window manager asks for. Run after changing an SVG under resources/images and
-# commit the PNGs with it: PNGs load at start-up for a fraction of the cost of parsing SVG.
+# commit the PNGs with it. The build compiles the PNGs' pixels into the program.
 set -euo pipefail
 images="$(cd "$(dirname "$0")/../resources/images" && pwd)"
 for svg in "$images"/[0-9]-*.svg; do

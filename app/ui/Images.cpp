@@ -1,9 +1,11 @@
 #include "app/ui/Images.h"
 
+#include "resources/EmbeddedPictures.h"
+
 #include <QPainter>
 #include <QPixmap>
 
-static void InitImageResources() { Q_INIT_RESOURCE(quillrun); }
+#include <string>
 
 namespace {
 const char* const ImageFiles[] = {
@@ -35,18 +37,27 @@ QPixmap Greyed(const QPixmap& source)
     painter.end();
     return QPixmap::fromImage(white);
 }
+// A picture compiled into the program. The pixmap is made from the pixels in place: no file
+// is read, no format is probed and no image plugin is loaded.
+QPixmap EmbeddedPixmap(const std::string& name)
+{
+    const TEmbeddedPicture* picture = FindEmbeddedPicture(name);
+    if (!picture) return {};
+    const QImage image(reinterpret_cast<const uchar*>(picture->pixels), picture->width, picture->height,
+                       picture->width * 4, QImage::Format_ARGB32);
+    return QPixmap::fromImage(image);
+}
+
 } // namespace
 
 std::vector<QIcon> LoadActiveImages()
 {
-    InitImageResources();
     std::vector<QIcon> images;
-    // Each picture at 16 pixels and, for scaled screens, at 32. With their sizes given, the
-    // files are read only when a picture is drawn.
+    // Each picture at 16 pixels and, for scaled screens, at 32.
     for (const char* name : ImageFiles) {
         QIcon& icon = images.emplace_back();
-        icon.addFile(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)), QSize(16, 16));
-        icon.addFile(QStringLiteral(":/images/%1@2x.png").arg(QLatin1String(name)), QSize(32, 32));
+        icon.addPixmap(EmbeddedPixmap(name));
+        icon.addPixmap(EmbeddedPixmap(std::string(name) + "@2x"));
     }
     return images;
 }
@@ -67,10 +78,8 @@ QIcon WithDisabledPicture(const QIcon& active, const QIcon& inactive)
 
 QIcon ProgramIcon()
 {
-    InitImageResources();
     // The sizes window managers and task bars ask for.
     QIcon icon;
-    for (const int size : {16, 32, 64, 128})
-        icon.addFile(QStringLiteral(":/images/quillrun-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 64, 128}) icon.addPixmap(EmbeddedPixmap("quillrun-" + std::to_string(size)));
     return icon;
 }

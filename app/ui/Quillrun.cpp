@@ -5,6 +5,7 @@
 #include "app/ui/DialogProvider.h"
 #include "app/ui/MainFU.h"
 #include "app/ui/ProgramArguments.h"
+#include "app/ui/ProgramStyle.h"
 #include "app/RegistryStore.h"
 #include "util/FileSystem.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    InstallProgramStyle();
     // The installed desktop entry's id: the desktop shows its name and icon for the window.
     QApplication::setDesktopFileName(QStringLiteral("org.quillrun.Quillrun"));
     SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));

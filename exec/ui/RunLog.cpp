@@ -70,8 +70,17 @@ TRunLog::TRunLog(QWidget* parent) : QAbstractScrollArea(parent)
     FBold.setBold(true);
     const QFontMetricsF metrics(FFont, viewport());
     FCellWidth = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
-    FLineHeight = std::max(1, static_cast<int>(std::ceil(std::max(metrics.height(), QFontMetricsF(FBold, viewport()).height()))));
+    FLineHeight = std::max(1, static_cast<int>(std::ceil(metrics.height())));
     UpdateScrollBars();
+}
+
+void TRunLog::FitBoldLines()
+{
+    // The bold face is measured when its first line comes, not at start-up: loading it costs
+    // as much as the regular one. Lines grow only if it is the taller.
+    if (FBoldMeasured) return;
+    FBoldMeasured = true;
+    FLineHeight = std::max(FLineHeight, static_cast<int>(std::ceil(QFontMetricsF(FBold, viewport()).height())));
 }
 
 // --- Writing ---
@@ -82,6 +91,7 @@ void TRunLog::AppendRaw(std::string_view text, TLineStyle style)
     const std::size_t firstLine = FText.LineCount() - 1;
     FText.Append(text);
     if (style != StyleOutput) {
+        FitBoldLines();
         const std::size_t lastLine = FText.LineOf(FText.Size() - 1);
         for (std::size_t line = firstLine; line <= lastLine; ++line) FLineStyles[line] = style;
     }

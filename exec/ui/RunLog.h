@@ -95,6 +95,7 @@ protected:
 
 private:
     void AppendRaw(std::string_view text, TLineStyle style);
+    void FitBoldLines(); // the line height, made room for the bold face at its first use
     TLineBytes LineBytes(std::size_t line) const;
     // The line's cells, placed through throughCell at least (the whole line by default).
     const TLineCells& CellsOf(std::size_t line, std::size_t throughCell = SIZE_MAX) const;
@@ -111,6 +112,7 @@ private:
     QFont FBold;
     double FCellWidth = 8;
     int FLineHeight = 16;
+    bool FBoldMeasured = false;
     bool FUtf8 = true;
     // Cells of lines too long to scan at every paint; a line only grows, at the end of the log.
     mutable std::unordered_map<std::size_t, TLineCells> FLongLines;

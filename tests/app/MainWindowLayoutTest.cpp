@@ -229,6 +229,32 @@ TEST_F(MainWindowLayout, WindowAndAboutBoxShowTheProgramIcon)
     }
 }
 
+// The pictures compiled into the program are those of the PNG files, pixel for pixel, at
+// every size the program offers (a size it lacked would be scaled from another and differ).
+TEST_F(MainWindowLayout, PicturesAreThoseOfTheirFilesAtEverySize)
+{
+    const auto fromFile = [](const QString& name) {
+        const QImage image(QStringLiteral(QUILLRUN_RESOURCES_DIR "/images/%1.png").arg(name));
+        EXPECT_FALSE(image.isNull()) << name.toStdString();
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto drawn = [](const QIcon& icon, int size) {
+        return icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const char* const names[] = {"0-run", "1-stop", "2-open", "3-save", "4-copy",
+                                 "5-cut", "6-paste", "7-new", "8-help", "9-autoscroll"};
+    ASSERT_EQ(window->ActiveImages.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(drawn(window->ActiveImages[i], 16), fromFile(QLatin1String(names[i])));
+        EXPECT_EQ(drawn(window->ActiveImages[i], 32), fromFile(QLatin1String(names[i]) + QStringLiteral("@2x")));
+    }
+    for (const int size : {16, 32, 64, 128}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(drawn(ProgramIcon(), size), fromFile(QStringLiteral("quillrun-%1").arg(size)));
+    }
+}
+
 class ConfigurationPageFonts : public MainWindowFixture {
 protected:
     void SetUp() override {} // each case starts the window with its font

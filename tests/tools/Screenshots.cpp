@@ -8,6 +8,7 @@
 #include "app/ui/DocumentSafety.h"
 #include "app/IniRegistryStore.h"
 #include "app/ui/MainFU.h"
+#include "app/ui/ProgramStyle.h"
 #include "app/ui/mwCustomEdit.h"
 #include "search/ui/fmQuickSearchU.h"
 #include "support/ScriptedDialogs.h"
@@ -253,6 +254,7 @@ void Save(QWidget* widget, const std::string& file)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    InstallProgramStyle();
     if (argc < 2) {
         std::cerr << "usage: quillrun_screenshots OUTPUT_FOLDER [SHOT...]\n";
         return 2;
