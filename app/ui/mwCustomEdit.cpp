@@ -124,6 +124,10 @@ const std::vector<TKeyBinding>& EditorKeyBindings()
 TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
 {
     FMarkers.fill({-1, 0});
+    // No annotations. With them shown, Scintilla measures the font whenever the document's
+    // styles are cleared, which would load the editor's font at start-up while the editor is
+    // still hidden. Hidden before the font is set, for hiding them measures too.
+    setAnnotationDisplay(AnnotationHidden);
 #ifdef _WIN32
     setUtf8(false); // the ANSI code page
 #else
@@ -145,8 +149,6 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     setEolMode(EolUnix);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
     setWrapMode(WrapNone);
-    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
-    SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     setReadOnly(false);
     // The gutter, 40 pixels in the button-face colour (wider when the line numbers need it):
     // the line numbers, then the bookmarks, each shown as its digit.
@@ -160,7 +162,9 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETMARGINBACKN, BookmarkMargin, palette().color(QPalette::Button));
     setMarginsForegroundColor(palette().color(QPalette::ButtonText));
     SendScintilla(SCI_SETMARGINMASKN, BookmarkMargin, 0xFFC00UL);
-    UpdateGutterWidth();
+    // The design width until the editor is first shown: measuring the numbers would load
+    // the editor's font at start-up, while the window opens on another page.
+    setMarginWidth(LineNumberMargin, GutterDesignWidth - BookmarkMarginWidth);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateGutterWidth(); });
     viewport()->setCursor(Qt::IBeamCursor);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -172,11 +176,17 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
 
 void TmwCustomEdit::showEvent(QShowEvent* e)
 {
-    // The bookmarks' pictures are drawn when the editor is first shown, not at start-up
-    // (the window opens on another page); no bookmark is drawn before then.
-    if (!FBookmarkMarkersDefined) {
-        FBookmarkMarkersDefined = true;
+    // The bookmarks' pictures are drawn and the gutter measured when the editor is first
+    // shown, not at start-up (the window opens on another page); nothing of either is drawn
+    // before then.
+    if (!FShown) {
+        FShown = true;
         DefineBookmarkMarkers();
+        UpdateGutterWidth();
+        // The horizontal scroll bar as wide as the widest line drawn so far. Set here, for
+        // Scintilla measures the font when told to track the widths.
+        SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+        SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     }
     QsciScintilla::showEvent(e);
 }
@@ -206,6 +216,7 @@ int TmwCustomEdit::GutterWidth() const { return marginWidth(LineNumberMargin) + 
 void TmwCustomEdit::UpdateGutterWidth()
 {
     // As many nines as the last line number has digits, with a little room either side.
+    if (!FShown) return;
     const int digits = static_cast<int>(std::to_string(std::max(1, LineCount())).size());
     if (digits == FGutterDigits) return;
     FGutterDigits = digits;

@@ -122,6 +122,6 @@ private:
     std::array<std::pair<int, int>, 10> FMarkers {}; // marker handle (or -1) and column
     void UpdateGutterWidth(); // the line numbers' margin, widened as their digits need
     void DefineBookmarkMarkers();
-    bool FBookmarkMarkersDefined = false; // at the first show: their pictures are drawn then
+    bool FShown = false; // the bookmarks' pictures and the gutter's measure wait for the first show
     int FGutterDigits = 0;
 };

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -317,4 +318,36 @@ TEST_F(CodeEditor, GutterShowsLineNumbersAndBookmarkDigits)
         EXPECT_GT(ink(line, 0, numbers, notFace), 0);
         EXPECT_EQ(ink(line, numbers, numbers + E::BookmarkMarginWidth, blue) > 0, line == 2);
     }
+}
+
+// An editor filled while it has never been shown (the window opens on the Run page) has its
+// gutter measured and its scroll width tracked from its first show on.
+TEST(CodeEditorFirstShow, AScriptLoadedWhileHiddenIsMeasuredWhenFirstShown)
+{
+    using E = TmwCustomEdit;
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* edit = new E;
+    layout->addWidget(edit);
+    host.resize(400, 300);
+    std::string script(3000, 'w');
+    script += "\r\n";
+    for (int n = 0; n < 100000; ++n) script += "x\r\n";
+    edit->SetFileBytes(script);
+
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QApplication::processEvents();
+    const long digits = edit->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                            static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER), "100001");
+    EXPECT_GE(edit->marginWidth(E::LineNumberMargin), digits);
+    EXPECT_GT(edit->GutterWidth(), E::GutterDesignWidth);
+    // The long first line is in view: the scroll bar comes to reach past the view's width
+    // once the line is drawn.
+    EXPECT_EQ(edit->SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTHTRACKING), 1);
+    QScrollBar* bar = edit->horizontalScrollBar();
+    for (int wait = 0; wait < 100 && !(bar->isVisible() && bar->maximum() > 0); ++wait) QTest::qWait(20);
+    EXPECT_GT(edit->SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTH), edit->viewport()->width());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
 }
