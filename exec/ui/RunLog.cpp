@@ -68,10 +68,28 @@ TRunLog::TRunLog(QWidget* parent) : QAbstractScrollArea(parent)
     if (FFont.pointSize() <= 0) FFont.setPointSize(9);
     FBold = FFont;
     FBold.setBold(true);
+    UpdateScrollBars();
+}
+
+void TRunLog::Measure() const
+{
+    if (FMeasured) return;
+    FMeasured = true;
     const QFontMetricsF metrics(FFont, viewport());
     FCellWidth = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
     FLineHeight = std::max(1, static_cast<int>(std::ceil(metrics.height())));
-    UpdateScrollBars();
+}
+
+double TRunLog::CellWidth() const
+{
+    Measure();
+    return FCellWidth;
+}
+
+int TRunLog::LineHeight() const
+{
+    Measure();
+    return FLineHeight;
 }
 
 void TRunLog::FitBoldLines()
@@ -80,7 +98,7 @@ void TRunLog::FitBoldLines()
     // as much as the regular one. Lines grow only if it is the taller.
     if (FBoldMeasured) return;
     FBoldMeasured = true;
-    FLineHeight = std::max(FLineHeight, static_cast<int>(std::ceil(QFontMetricsF(FBold, viewport()).height())));
+    FLineHeight = std::max(LineHeight(), static_cast<int>(std::ceil(QFontMetricsF(FBold, viewport()).height())));
 }
 
 // --- Writing ---
@@ -199,7 +217,7 @@ int TRunLog::LinesOnScreen() const { return std::max(1, viewport()->height() / L
 
 // The horizontal scroll bar counts cells, not pixels: in pixels its range would end at about
 // 125 million characters of one line.
-double TRunLog::Left() const { return kLeftPadding - static_cast<double>(horizontalScrollBar()->value()) * FCellWidth; }
+double TRunLog::Left() const { return kLeftPadding - static_cast<double>(horizontalScrollBar()->value()) * CellWidth(); }
 
 std::size_t TRunLog::PositionInLine(std::size_t line, std::size_t cell) const
 {
@@ -211,7 +229,7 @@ std::size_t TRunLog::PositionAt(QPointF point) const
     const long row = FirstVisibleLine() + static_cast<long>(std::floor(point.y() / LineHeight()));
     const auto line = static_cast<std::size_t>(std::clamp<long>(row, 0, static_cast<long>(FText.LineCount()) - 1));
     const double x = point.x() - Left();
-    return PositionInLine(line, static_cast<std::size_t>(std::max(0.0, std::floor(x / FCellWidth + 0.5))));
+    return PositionInLine(line, static_cast<std::size_t>(std::max(0.0, std::floor(x / CellWidth() + 0.5))));
 }
 
 std::size_t TRunLog::CellOfPosition(std::size_t position) const
@@ -222,6 +240,11 @@ std::size_t TRunLog::CellOfPosition(std::size_t position) const
 
 void TRunLog::UpdateScrollBars()
 {
+    if (FText.Size() == 0) { // nothing to scroll, and no need to measure the font for it
+        verticalScrollBar()->setRange(0, 0);
+        horizontalScrollBar()->setRange(0, 0);
+        return;
+    }
     const int onScreen = LinesOnScreen();
     QScrollBar* vertical = verticalScrollBar();
     vertical->setRange(0, static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(FText.LineCount(), onScreen) - onScreen, INT_MAX)));
@@ -229,7 +252,7 @@ void TRunLog::UpdateScrollBars()
     vertical->setSingleStep(1);
     // Cells: the widest line, a cell for the caret after it and one to spare.
     const std::size_t cells = FText.WidestCells() + 2;
-    const auto cellsOnScreen = static_cast<std::size_t>(std::max(1.0, std::floor((viewport()->width() - kLeftPadding) / FCellWidth)));
+    const auto cellsOnScreen = static_cast<std::size_t>(std::max(1.0, std::floor((viewport()->width() - kLeftPadding) / CellWidth())));
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, static_cast<int>(std::min<std::size_t>(cells > cellsOnScreen ? cells - cellsOnScreen : 0, INT_MAX)));
     horizontal->setPageStep(static_cast<int>(std::min<std::size_t>(cellsOnScreen, INT_MAX)));
@@ -247,7 +270,7 @@ void TRunLog::EnsureVisible(std::size_t position)
     // In cells, as the horizontal scroll bar counts.
     const std::size_t x = CellOfPosition(position);
     const auto offset = static_cast<std::size_t>(horizontalScrollBar()->value());
-    const auto width = static_cast<std::size_t>(std::max(1.0, std::floor(viewport()->width() / FCellWidth) - 2));
+    const auto width = static_cast<std::size_t>(std::max(1.0, std::floor(viewport()->width() / CellWidth()) - 2));
     if (x < offset || x > offset + width) {
         const std::size_t wanted = x < width ? 0 : x - width * 2 / 3;
         horizontalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(wanted, INT_MAX)));
@@ -270,6 +293,7 @@ void TRunLog::paintEvent(QPaintEvent* e)
     QPainter painter(viewport());
     const QRect area = e->rect();
     painter.fillRect(area, palette().color(QPalette::Base));
+    if (FText.Size() == 0 && !hasFocus()) return; // nothing to draw, not even the caret
 
     const int lineHeight = LineHeight();
     const auto lines = static_cast<long>(FText.LineCount());
@@ -282,8 +306,8 @@ void TRunLog::paintEvent(QPaintEvent* e)
     const QFontMetricsF metrics(FFont, viewport());
     const double baseline = (lineHeight - metrics.height()) / 2 + metrics.ascent();
 
-    const auto firstCell = static_cast<std::size_t>(std::max(0.0, std::floor((area.left() - left) / FCellWidth)));
-    const auto lastCell = static_cast<std::size_t>(std::max(0.0, std::ceil((area.right() + 1 - left) / FCellWidth)));
+    const auto firstCell = static_cast<std::size_t>(std::max(0.0, std::floor((area.left() - left) / CellWidth())));
+    const auto lastCell = static_cast<std::size_t>(std::max(0.0, std::ceil((area.right() + 1 - left) / CellWidth())));
     const long top = first + area.top() / lineHeight;
     const long bottom = std::min(lines - 1, first + area.bottom() / lineHeight);
     for (long row = top; row <= bottom; ++row) {
@@ -308,8 +332,8 @@ void TRunLog::paintEvent(QPaintEvent* e)
         bool runSelected = false;
         const auto flush = [&](std::size_t endCell) {
             if (run.isEmpty()) return;
-            const QRectF box(left + static_cast<double>(runCell) * FCellWidth, y,
-                             static_cast<double>(endCell - runCell) * FCellWidth, lineHeight);
+            const QRectF box(left + static_cast<double>(runCell) * CellWidth(), y,
+                             static_cast<double>(endCell - runCell) * CellWidth(), lineHeight);
             if (runSelected) painter.fillRect(box, selectedBack);
             painter.setPen(runSelected ? selectedText : colour);
             painter.drawText(QPointF(box.left(), y + baseline), run);
@@ -328,13 +352,13 @@ void TRunLog::paintEvent(QPaintEvent* e)
             }
             if (character[0] == '\t') {
                 // A tab only moves on; selected, its cells are filled.
-                if (selected) painter.fillRect(QRectF(left + static_cast<double>(at.cell) * FCellWidth, y,
-                                                      static_cast<double>(next - at.cell) * FCellWidth, lineHeight), selectedBack);
+                if (selected) painter.fillRect(QRectF(left + static_cast<double>(at.cell) * CellWidth(), y,
+                                                      static_cast<double>(next - at.cell) * CellWidth(), lineHeight), selectedBack);
                 runCell = next;
             } else if (IsControl(character[0]) && !painter.fontMetrics().inFontUcs4(Glyph(character, FUtf8).at(0).unicode())) {
                 // Without a picture in the font a control character (a NUL, say) would be an
                 // empty box or nothing: it shows as its caret-notation letter, inverted.
-                const QRectF box(left + static_cast<double>(at.cell) * FCellWidth, y, FCellWidth, lineHeight);
+                const QRectF box(left + static_cast<double>(at.cell) * CellWidth(), y, CellWidth(), lineHeight);
                 painter.fillRect(box, runSelected ? selectedText : colour);
                 painter.setPen(runSelected ? selectedBack : palette().color(QPalette::Base));
                 painter.drawText(QPointF(box.left(), y + baseline), QString(QChar(CaretLetter(character[0]))));
@@ -350,15 +374,15 @@ void TRunLog::paintEvent(QPaintEvent* e)
         }
         flush(at.cell);
         // The whole line's width, only where it is needed.
-        const auto width = [&] { return static_cast<double>(CellsOf(line).Cells()) * FCellWidth; };
+        const auto width = [&] { return static_cast<double>(CellsOf(line).Cells()) * CellWidth(); };
         DrawPositionUnderline(painter, line, y + baseline, width, colour);
         // The line break inside a selection shows as one selected cell.
         if (selStart <= end && selEnd > end && row + 1 < lines)
-            painter.fillRect(QRectF(left + width(), y, FCellWidth, lineHeight), selectedBack);
+            painter.fillRect(QRectF(left + width(), y, CellWidth(), lineHeight), selectedBack);
         // A caret past the area's last cell is not drawn; one before it is placed from the
         // cells scanned so far, so a caret on a growing long line does not scan it whole.
         if (hasFocus() && FCaret >= start && FCaret <= end && FCaret - start <= at.byte) {
-            const double x = left + static_cast<double>(cells.CellOf(bytes, FCaret - start)) * FCellWidth;
+            const double x = left + static_cast<double>(cells.CellOf(bytes, FCaret - start)) * CellWidth();
             painter.fillRect(QRectF(x, y, 1, lineHeight), StyleColour(StyleOutput, palette()));
         }
     }

@@ -99,7 +99,11 @@ private:
     TLineBytes LineBytes(std::size_t line) const;
     // The line's cells, placed through throughCell at least (the whole line by default).
     const TLineCells& CellsOf(std::size_t line, std::size_t throughCell = SIZE_MAX) const;
-    int LineHeight() const { return FLineHeight; }
+    // The cell and the line of the log's font, measured at their first use: a log that
+    // stays empty (the window as it opens) loads no font.
+    double CellWidth() const;
+    int LineHeight() const;
+    void Measure() const;
     double Left() const;
     std::size_t PositionAt(QPointF point) const;
     std::size_t CellOfPosition(std::size_t position) const;
@@ -110,8 +114,9 @@ private:
     TLogText FText;
     QFont FFont;
     QFont FBold;
-    double FCellWidth = 8;
-    int FLineHeight = 16;
+    mutable double FCellWidth = 0;
+    mutable int FLineHeight = 0;
+    mutable bool FMeasured = false;
     bool FBoldMeasured = false;
     bool FUtf8 = true;
     // Cells of lines too long to scan at every paint; a line only grows, at the end of the log.

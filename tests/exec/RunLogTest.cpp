@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -115,6 +116,29 @@ TEST_F(RunLogCase, LinesAreDrawnInTheColourAndWeightOfTheirKind)
     EXPECT_GE(matchedWeight(TRunLog::StyleError), static_cast<int>(QFont::Bold)) << "bold error";
     EXPECT_LT(matchedWeight(TRunLog::StyleOutput), static_cast<int>(QFont::DemiBold)) << "regular output";
     EXPECT_EQ(QFontInfo(Log().FontOfStyle(TRunLog::StyleStatus)).family(), QFontInfo(Log().FontOfStyle(TRunLog::StyleOutput)).family());
+}
+
+// The log opens empty without measuring its font; it is measured at its first use: the
+// caret of the empty log when it takes the focus, and rows as high as the font (bold too)
+// once lines come.
+TEST_F(RunLogCase, AnEmptyLogShowsItsCaretAndItsFirstLinesAtTheFontsHeight)
+{
+    ASSERT_EQ(Log().Length(), 0u);
+    Log().setFocus();
+    EXPECT_TRUE(CaretDrawnInFirstRow());
+
+    window->LogStatus("first");
+    window->AppendOutput("output");
+    QFont regular = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (regular.pointSize() <= 0) regular.setPointSize(9);
+    QFont bold = regular;
+    bold.setBold(true);
+    const int lineHeight = static_cast<int>(
+        std::ceil(std::max(QFontMetricsF(regular).height(), QFontMetricsF(bold).height())));
+    EXPECT_EQ(Log().LinesOnScreen(), Log().viewport()->height() / lineHeight);
+    const std::vector<TRowInk> rows = RowInk(3);
+    EXPECT_GT(rows[0].pixels, 0);
+    EXPECT_GT(rows[1].pixels, 0);
 }
 
 TEST_F(RunLogCase, OutputExtendsTheLastLineWhateverTheChunking)
