@@ -34,8 +34,10 @@ void TKeywordList::Assign(const std::vector<std::string>& lines)
     // first of each run is the one that adding one by one would keep.
     std::vector<size_t> order(lines.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return Compare(lines[a], lines[b]) < 0; });
+    const auto before = [&](size_t a, size_t b) { return Compare(lines[a], lines[b]) < 0; };
+    // Lists come sorted as a rule (the defaults, a list the program saved): then the sort
+    // would change nothing, and checking costs a fraction of it.
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::stable_sort(order.begin(), order.end(), before);
     FItems.clear();
     FItems.reserve(lines.size());
     for (const size_t i : order)

@@ -2,7 +2,6 @@
 
 #include "resources/EmbeddedPictures.h"
 
-#include <QPainter>
 #include <QPixmap>
 
 #include <string>
@@ -12,31 +11,29 @@ const char* const ImageFiles[] = {
     "0-run", "1-stop", "2-open", "3-save", "4-copy", "5-cut", "6-paste", "7-new", "8-help", "9-autoscroll",
 };
 
-// Grey and lighter, with a white copy one pixel down and right for the embossed look.
+// Grey and lighter, with a white copy one pixel down and right for the embossed look: the
+// grey picture drawn over the white copy, worked out pixel by pixel.
 QPixmap Greyed(const QPixmap& source)
 {
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
-    QImage grey = image;
-    for (int y = 0; y < grey.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
-        for (int x = 0; x < grey.width(); ++x) {
-            const int v = 96 + qGray(row[x]) / 3;
-            row[x] = qRgba(v, v, v, qAlpha(row[x]));
+    const QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* above = y > 0 ? reinterpret_cast<const QRgb*>(image.constScanLine(y - 1)) : nullptr;
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(row[x]);
+            const int grey = 96 + qGray(row[x]) / 3;
+            const int whiteAlpha = above && x > 0 ? qAlpha(above[x - 1]) : 0; // the copy moved down and right
+            // Source over: the grey pixel (premultiplied) over the white one.
+            const int under = whiteAlpha * (255 - alpha) / 255;
+            const int level = (grey * alpha + 255 * under) / 255;
+            out[x] = qRgba(level, level, level, alpha + under);
         }
     }
-    QImage white = image;
-    white.fill(Qt::transparent);
-    QPainter painter(&white);
-    QImage mask = image;
-    for (int y = 0; y < mask.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x) row[x] = qRgba(255, 255, 255, qAlpha(row[x]));
-    }
-    painter.drawImage(1, 1, mask);
-    painter.drawImage(0, 0, grey);
-    painter.end();
-    return QPixmap::fromImage(white);
+    return QPixmap::fromImage(result);
 }
+
 // A picture compiled into the program. The pixmap is made from the pixels in place: no file
 // is read, no format is probed and no image plugin is loaded.
 QPixmap EmbeddedPixmap(const std::string& name)

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -54,10 +55,28 @@ long PidOf(Display* display, Window window)
     return pid;
 }
 
-// User and system time the program has used, in seconds.
+// Processor time the program has used, in seconds: the run time of its threads to the
+// nanosecond (/proc/<pid>/task/*/schedstat), or, where that is missing, user and system
+// time in clock ticks.
 double CpuSeconds(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string dir = "/proc/" + std::to_string(pid);
+    if (DIR* tasks = opendir((dir + "/task").c_str())) {
+        double ns = 0;
+        bool read = false;
+        while (const dirent* task = readdir(tasks)) {
+            if (task->d_name[0] == '.') continue;
+            std::ifstream schedstat(dir + "/task/" + task->d_name + "/schedstat");
+            double onCpu = 0;
+            if (schedstat >> onCpu) {
+                ns += onCpu;
+                read = true;
+            }
+        }
+        closedir(tasks);
+        if (read) return ns / 1e9;
+    }
+    std::ifstream stat(dir + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const size_t close = text.rfind(')'); // the command name may hold blanks
     if (close == std::string::npos) return -1;
@@ -180,7 +199,7 @@ int main(int argc, char** argv)
                      exited ? " (it ended)" : " before the timeout");
         return 1;
     }
-    std::printf("shown %.4f settled %.4f rss_kb %ld cpu %.2f\n", Seconds(start, shown), Seconds(start, settled), rss,
+    std::printf("shown %.4f settled %.4f rss_kb %ld cpu %.4f\n", Seconds(start, shown), Seconds(start, settled), rss,
                 cpu);
     return 0;
 }

@@ -14,12 +14,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTimer>
 #include <QWindow>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -252,6 +256,43 @@ TEST_F(MainWindowLayout, PicturesAreThoseOfTheirFilesAtEverySize)
     for (const int size : {16, 32, 64, 128}) {
         SCOPED_TRACE(size);
         EXPECT_EQ(drawn(ProgramIcon(), size), fromFile(QStringLiteral("quillrun-%1").arg(size)));
+    }
+}
+
+// The disabled pictures: each drawing in grey, lighter, over a white copy of itself one
+// pixel down and right, as a painter draws the two (to a rounding step).
+TEST_F(MainWindowLayout, InactivePicturesAreGreyOverAWhiteCopy)
+{
+    ASSERT_EQ(window->InactiveImages.size(), window->ActiveImages.size());
+    for (size_t i = 0; i < window->ActiveImages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage active = window->ActiveImages[i].pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage grey = active;
+        QImage white = active;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb p = active.pixel(x, y);
+                const int v = 96 + qGray(p) / 3;
+                grey.setPixel(x, y, qRgba(v, v, v, qAlpha(p)));
+                white.setPixel(x, y, qRgba(255, 255, 255, qAlpha(p)));
+            }
+        QImage expected(16, 16, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        painter.drawImage(1, 1, white);
+        painter.drawImage(0, 0, grey);
+        painter.end();
+        const QImage drawn = window->InactiveImages[i].pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(drawn.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 2);
+        EXPECT_NE(drawn, active.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 }
 
