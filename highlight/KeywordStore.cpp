@@ -15,7 +15,14 @@ constexpr const char* kValueName = "KeyWords";
 
 void LoadDefaultKeywords(TKeywordList& list)
 {
-    list.Assign(DefaultKeywordLines());
+    // Sorted once: the defaults are loaded at start-up and again when no list is stored,
+    // and their 2,002 lines take longer to sort than the sorted 168 take to check.
+    static const TKeywordList defaults = [] {
+        TKeywordList sorted;
+        sorted.Assign(DefaultKeywordLines());
+        return sorted;
+    }();
+    list.Assign(defaults.Items());
 }
 
 bool LoadKeywords(const RegistryStore& store, TKeywordList& list)
