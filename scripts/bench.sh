@@ -66,6 +66,9 @@ declare -A settled rss cpu
 measure() { # name, command...
   local name="$1"; shift
   local out
+  # The pointer in the screen's far corner, over no window: a program whose window opens
+  # under it would load its pointer's picture, and another placed elsewhere would not.
+  xdotool mousemove 1279 1023
   out="$("$probe" -- "$@" 2>/dev/null)" || { echo "window_probe failed for $name" >&2; exit 1; }
   settled[$name]+="$(awk '{ print $4 }' <<<"$out") "
   rss[$name]+="$(awk '{ print $6 }' <<<"$out") "
