@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and the benchmarks (no test binary) in a
 # Release build, runs every benchmark binary, then measures start-up and opening a large
-# script side by side with Debian's SciTE and a bare Qt window holding one QScintilla editor,
-# and prints each figure with its ratio and target.
+# script side by side with Debian's SciTE, a bare Qt window holding one QScintilla editor and
+# the main window's widgets with no program behind them, and prints each figure with its ratio
+# and target.
 #
 # SciTE and openbox are installed here only as references for the measurements; the program
 # does not need them.
@@ -59,6 +60,9 @@ probe="$build/bench/startup/window_probe"
 # QUILLRUN_BENCH_PROGRAM measures another build of the program (an older one, to compare).
 quillrun="${QUILLRUN_BENCH_PROGRAM:-$build/app/quillrun}"
 bare="$build/bench/startup/bare_qsci_window"
+# The main window's own widgets made with plain Qt and nothing behind them: what Quillrun adds
+# to the cost of its layout.
+same="$build/bench/startup/same_widgets_window"
 # SciTE colours the script with its C++ lexer, as Quillrun colours it with its own.
 scite_big=(scite '-lexer.*.webl=cpp' '-keywords.*.webl=var if then else end every in do fun return' "$big")
 
@@ -77,23 +81,24 @@ measure() { # name, command...
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "== start-up and open: $runs interleaved runs, medians"
-measure warmup "$quillrun" "$big"; measure warmup "${scite_big[@]}"; measure warmup "$bare"
+measure warmup "$quillrun" "$big"; measure warmup "${scite_big[@]}"; measure warmup "$bare"; measure warmup "$same"
 for _ in $(seq "$runs"); do
   measure quillrun "$quillrun"
   measure scite scite
   measure bare "$bare"
+  measure same "$same"
   measure quillrun_big "$quillrun" "$big"
   measure scite_big "${scite_big[@]}"
 done
 
 declare -A t m c
-for name in quillrun scite bare quillrun_big scite_big; do
+for name in quillrun scite bare same quillrun_big scite_big; do
   t[$name]="$(median <<<"${settled[$name]}")"
   m[$name]="$(median <<<"${rss[$name]}")"
   c[$name]="$(median <<<"${cpu[$name]}")"
 done
 row() { # measure, Quillrun, reference, ratio, target
-  printf '%-48s %-10s %-30s %-7s %s\n' "$@"
+  printf '%-48s %-10s %-34s %-7s %s\n' "$@"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 sec() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
@@ -104,6 +109,7 @@ row "measure" "Quillrun" "reference" "ratio" "target"
 row "start-up to a visible window" "$(sec "${t[quillrun]}")" "bare Qt window $(sec "${t[bare]}")" \
   "$(ratio "${t[quillrun]}" "${t[bare]}")" "<= 1.05"
 row "" "" "SciTE $(sec "${t[scite]}")" "$(ratio "${t[quillrun]}" "${t[scite]}")" ""
+row "" "" "same widgets, no program $(sec "${t[same]}")" "$(ratio "${t[quillrun]}" "${t[same]}")" "<= 1.05"
 row "start-up with the 100,000-line script" "$(sec "${t[quillrun_big]}")" "SciTE $(sec "${t[scite_big]}")" \
   "$(ratio "${t[quillrun_big]}" "${t[scite_big]}")" "<= 1.00"
 row "cost of that open (with file minus without)" "+$(sec "$open_q")" "SciTE +$(sec "$open_s")" \
@@ -115,5 +121,6 @@ row "resident memory, empty window" "$(mb "${m[quillrun]}")" "bare Qt window $(m
 # Processor time up to that picture: steadier than the clock on a busy machine.
 row "processor time, empty window" "$(sec "${c[quillrun]}")" "bare Qt window $(sec "${c[bare]}")" \
   "$(ratio "${c[quillrun]}" "${c[bare]}")" ""
+row "" "" "same widgets, no program $(sec "${c[same]}")" "$(ratio "${c[quillrun]}" "${c[same]}")" ""
 row "processor time, with the 100,000-line script" "$(sec "${c[quillrun_big]}")" "SciTE $(sec "${c[scite_big]}")" \
   "$(ratio "${c[quillrun_big]}" "${c[scite_big]}")" ""
