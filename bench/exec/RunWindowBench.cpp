@@ -8,7 +8,8 @@
 //     (target: p99 at most 20 ms),
 //   - memory: resident at "Done." and the process's peak so far (getrusage), and whether
 //     every byte reached the log.
-// Usage: bench_run_window [MEGABYTES]   (default 50)
+// Usage: bench_run_window [MEGABYTES [VARIANT]]   (default 50; VARIANT: only the variants whose
+// name contains it, for profiling one of them)
 #include "app/ui/Application.h"
 #include "app/ui/BrowseEdit.h"
 #include "app/IniRegistryStore.h"
@@ -160,6 +161,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 50;
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto wanted = [&](const TVariant& v) { return v.name.find(only) != std::string::npos; };
     const long long bytes = megabytes * 1024 * 1024;
 
     TTempDir dir;
@@ -188,18 +191,20 @@ int main(int argc, char** argv)
         {"lines, autoscroll", "sh -c \"" + lines + "\" sh", lines + " | cat > /dev/null", bytes, true},
         {"position lines, autosc.", "sh -c \"" + positions + "\" sh", positions + " | cat > /dev/null", bytes, true},
     };
-    for (const TVariant& v : variants) RunVariant(v, dir, jarFolder, script);
+    for (const TVariant& v : variants)
+        if (wanted(v)) RunVariant(v, dir, jarFolder, script);
 
     // What the log's text costs the system before anything is copied: the first touch of
     // fresh memory (the text grows by doubling, and each step is new memory).
-    const auto start = Clock::now();
-    std::vector<char> fresh(64u << 20);
-    const double touchMs = Seconds(Clock::now() - start) * 1000;
-    std::printf("first touch of 64 MB of fresh memory: %.0f ms (%.1f ms per MB)%s\n", touchMs, touchMs / 64,
-                fresh[fresh.size() / 2] == 0 ? "" : "?");
+    if (only.empty()) {
+        const auto start = Clock::now();
+        std::vector<char> fresh(64u << 20);
+        const double touchMs = Seconds(Clock::now() - start) * 1000;
+        std::printf("first touch of 64 MB of fresh memory: %.0f ms (%.1f ms per MB)%s\n", touchMs, touchMs / 64,
+                    fresh[fresh.size() / 2] == 0 ? "" : "?");
+    }
 
     // The same engine printing 64-byte lines (63 letters and an LF), against itself into cat.
-    std::vector<char>().swap(fresh);
     const std::string linesScript = dir.File("lines.webl");
     WriteBytes(linesScript, "#!lines " + std::to_string(bytes) + " 64\r\n");
     const std::string engineAnchor = java + " -cp '" + jarFolder + "WebL.jar' WebL '" + linesScript + "' | cat > /dev/null";
@@ -207,6 +212,7 @@ int main(int argc, char** argv)
         {"engine, 64-byte lines", java + " -cp", engineAnchor, bytes, false, linesScript},
         {"engine lines, autoscr.", java + " -cp", engineAnchor, bytes, true, linesScript},
     };
-    for (const TVariant& v : engineLines) RunVariant(v, dir, jarFolder, script);
+    for (const TVariant& v : engineLines)
+        if (wanted(v)) RunVariant(v, dir, jarFolder, script);
     return 0;
 }
