@@ -9,6 +9,20 @@ namespace {
 
 constexpr std::size_t kGuard = TLogText::kPeekBytes - 1;
 
+// Tabs are rare in output, and a line may be megabytes long: memchr passes over the stretches
+// between them at memory speed, where comparing byte by byte took most of an append's time.
+std::size_t TabsIn(const char* from, const char* to)
+{
+    std::size_t tabs = 0;
+    while (from < to) {
+        const void* tab = std::memchr(from, '\t', static_cast<std::size_t>(to - from));
+        if (!tab) break;
+        ++tabs;
+        from = static_cast<const char*>(tab) + 1;
+    }
+    return tabs;
+}
+
 } // namespace
 
 TLogText::TLogText(std::size_t blockBytes, std::size_t memoryBlocks)
@@ -46,7 +60,7 @@ void TLogText::IndexLines(std::string_view bytes)
         if (cr < from) cr = find(from, '\r');
         if (lf < from) lf = find(from, '\n');
         const char* const at = std::min(cr, lf);
-        cells += static_cast<std::size_t>(at - from) + (kTabCells - 1) * static_cast<std::size_t>(std::count(from, at, '\t'));
+        cells += static_cast<std::size_t>(at - from) + (kTabCells - 1) * TabsIn(from, at);
         FWidestCells = std::max(FWidestCells, cells);
         if (at == end) break;
         cells = 0;

@@ -6,8 +6,11 @@
 // chunkings of random text are checked against a plain reference.
 #include "exec/LogText.h"
 
+#include "exec/LogColumns.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -180,6 +183,14 @@ TEST_P(LogTextSpill, EveryQueryMatchesThePlainScanAcrossTheSpilledBoundary)
         ASSERT_EQ(text.LineStart(line), lines[line].start) << line;
         ASSERT_EQ(text.LineEnd(line), lines[line].end) << line;
     }
+    // The widest line, whose lines were cut anywhere by the appends: its bytes, and a whole
+    // tab stop for each of its tabs.
+    size_t widest = 0;
+    for (const TLineRef& ref : lines) {
+        const std::string_view content = std::string_view(s).substr(ref.start, ref.end - ref.start);
+        widest = std::max(widest, content.size() + (kTabCells - 1) * static_cast<size_t>(std::count(content.begin(), content.end(), '\t')));
+    }
+    EXPECT_EQ(text.WidestCells(), widest);
     size_t line = 0;
     for (size_t position = 0; position <= s.size(); ++position) {
         while (line + 1 < lines.size() && lines[line + 1].start <= position) ++line;
