@@ -22,7 +22,7 @@ void LoadDefaultKeywords(TKeywordList& list)
         sorted.Assign(DefaultKeywordLines());
         return sorted;
     }();
-    list.Assign(defaults.Items());
+    list = defaults; // already sorted and unique: copied as it is
 }
 
 bool LoadKeywords(const RegistryStore& store, TKeywordList& list)
