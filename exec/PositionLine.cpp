@@ -16,8 +16,8 @@ bool IsNameByte(char c)
         || c == '~' || u >= 0x80;
 }
 
-// Reads a number of 1 to kMaxPositionNumber at at; on success moves at behind it.
-std::optional<int> ReadNumber(std::string_view text, std::size_t& at)
+// Reads a number of least to kMaxPositionNumber at at; on success moves at behind it.
+std::optional<int> ReadNumber(std::string_view text, std::size_t& at, long long least = 1)
 {
     std::size_t i = at;
     long long value = 0;
@@ -26,7 +26,7 @@ std::optional<int> ReadNumber(std::string_view text, std::size_t& at)
         if (value > kMaxPositionNumber) return std::nullopt;
         ++i;
     }
-    if (i == at || value < 1) return std::nullopt;
+    if (i == at || value < least) return std::nullopt;
     at = i;
     return static_cast<int>(value);
 }
@@ -56,9 +56,10 @@ std::optional<TSourcePosition> ReadReference(std::string_view text, std::size_t 
         if (!line) return std::nullopt;
         position.line = *line;
         // A column only where digits follow the second colon ("name:12: error" has none).
+        // Tools that count columns from 0 print 0 for the first: that names the line alone.
         if (at + 1 < text.size() && text[at] == ':' && IsDigit(text[at + 1])) {
             ++at;
-            const auto column = ReadNumber(text, at);
+            const auto column = ReadNumber(text, at, 0);
             if (!column) return std::nullopt;
             position.column = *column;
         }
