@@ -17,6 +17,28 @@ std::string QuoteIfSpaced(const std::string& argument)
     return quoted;
 }
 
+std::string QuotePath(const std::string& path, const TPathRules& rules)
+{
+    if (!rules.quoteInFileNames) return QuoteIfSpaced(path);
+    if (!path.empty() && path.find_first_of(" \t\"") == std::string::npos) return path;
+    // Backslashes are plain except before a double quote: there each is doubled, and one
+    // more makes the quote a plain character; before the closing quote they are doubled.
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : path) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    quoted.append(2 * backslashes, '\\');
+    quoted += '"';
+    return quoted;
+}
+
 std::string JarFolderPart(const std::string& weblPath, const TPathRules& rules)
 {
     const std::string ends = rules.colonEndsFolder ? std::string {rules.separator, ':'}
@@ -44,12 +66,12 @@ std::string BuildCommandLine(const TRunRequest& request, const TPathRules& rules
 {
     std::string line = request.javaCommand;
     line += ' ';
-    line += QuoteIfSpaced(JarFolder(request.weblPath, rules) + std::string(rules.jarNameInCommandLine));
+    line += QuotePath(JarFolder(request.weblPath, rules) + std::string(rules.jarNameInCommandLine), rules);
     line += " WebL ";
     if (request.debug) line += "-D ";
     if (request.log) line += "-L " + QuoteIfSpaced(request.logFileName) + " ";
     if (request.perfCount) line += "-C ";
-    line += QuoteIfSpaced(request.tempSource);
+    line += QuotePath(request.tempSource, rules);
     line += ' ';
     line += request.params;
     return line;

@@ -1,5 +1,7 @@
 #include "exec/CommandLine.h"
 
+#include "exec/CommandLineSplit.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,6 +15,58 @@ TEST(QuoteIfSpaced, QuotesOnlyArgumentsWithABlank)
                           Case{"\"a b", "\"a b\""}, Case{"a b\"", "\"a b\""},
                           Case{"\"a b\"", "\"a b\""}, Case{" ", "\" \""}, Case{"\" ", "\" \""}}) {
         EXPECT_EQ(QuoteIfSpaced(c.in), c.out) << "[" << c.in << "]";
+    }
+}
+
+// A path goes into the command line so that the splitter gives it back as it is: on POSIX
+// whatever bytes it holds, on Windows (where no file name holds a double quote or a tab)
+// with its blanks. Each row is built into a real command line and split again.
+TEST(QuotePath, SplitsBackToItself)
+{
+    const struct {
+        const TPathRules* rules;
+        std::string path;
+    } rows[] = {
+        {&PosixPathRules, "/tmp/plain"},
+        {&PosixPathRules, "/tmp/a b/x.webl"},
+        {&PosixPathRules, "/tmp/a\"b/x.webl"},
+        {&PosixPathRules, "/tmp/\"quoted\"/x.webl"},
+        {&PosixPathRules, "\"/opt/my webl/WebL.jar"},
+        {&PosixPathRules, "/tmp/x\\\"y/z"},
+        {&PosixPathRules, "/tmp/x\\\\\"y z"},
+        {&PosixPathRules, "/tmp/back\\"},
+        {&PosixPathRules, "/tmp/back\\ slash\\\\"},
+        {&PosixPathRules, "/tmp/tab\there"},
+        {&PosixPathRules, "/tmp/two\"\"quotes"},
+        {&PosixPathRules, "\""},
+        {&PosixPathRules, " "},
+        {&WindowsPathRules, "c:\\program files\\webl\\webl.jar"},
+        {&WindowsPathRules, "C:\\TEMP\\~wl1F3A9.webl"},
+        {&WindowsPathRules, "\\\\srv\\share name\\x.webl"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const std::string quoted = QuotePath(row.path, *row.rules);
+        EXPECT_EQ(SplitCommandLine("p " + quoted + " next"), (std::vector<std::string> {"p", row.path, "next"})) << quoted;
+    }
+    // Paths with nothing to protect stay as they are.
+    EXPECT_EQ(QuotePath("/tmp/~wl1.webl", PosixPathRules), "/tmp/~wl1.webl");
+    EXPECT_EQ(QuotePath("c:\\x\\webl.jar", WindowsPathRules), "c:\\x\\webl.jar");
+}
+
+// The whole line split again: the engine gets the jar and the copy as they are named, also
+// when a folder holds a double quote, a backslash before one, or a tab.
+TEST(BuildCommandLine, PathsSplitBackToThemselves)
+{
+    for (const std::string folder : {"/opt/we\"bl/", "/opt/\"webl\"/", "/opt/a\\\"b c/", "/opt/t\tab\\/"}) {
+        SCOPED_TRACE(folder);
+        TRunRequest r;
+        r.javaCommand = "java -cp";
+        r.weblPath = folder;
+        r.tempSource = folder + "tmp\"/~wl1.webl";
+        r.params = "\"x y\" z";
+        EXPECT_EQ(SplitCommandLine(BuildCommandLine(r, PosixPathRules)),
+                  (std::vector<std::string> {"java", "-cp", folder + "WebL.jar", "WebL", r.tempSource, "x y", "z"}));
     }
 }
 
@@ -109,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildCommandLineTable, ::testing::Values(
              "jre -cp \"c:\\program files\\webl\\webl.jar\" WebL -C C:\\TEMP\\~wl1F3A9.webl x"},
     LineCase{"windows_jar_name_lower_case_folder_part", &WindowsPathRules,
              Posix("c:\\webl", "C:\\t.webl", "", "jre -cp"), "jre -cp c:\\webl.jar WebL C:\\t.webl "},
+    LineCase{"posix_quotes_in_paths_escaped", &PosixPathRules, Posix("\"/opt/my webl/", "/tmp/a b/t.webl\"", ""),
+             "java -cp \"\\\"/opt/my webl/WebL.jar\" WebL \"/tmp/a b/t.webl\\\"\" "},
     LineCase{"posix_jar_name_as_checked", &PosixPathRules, Posix("/opt/webl/", "/tmp/~wl000FF.webl", ""),
              "java -cp /opt/webl/WebL.jar WebL /tmp/~wl000FF.webl "},
     LineCase{"spaced_paths_quoted_params_not", &PosixPathRules,
@@ -123,8 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildCommandLineTable, ::testing::Values(
     LineCase{"log_file_already_quoted_not_doubled", &PosixPathRules,
              WithLogFile(Posix("/opt/webl/", "/tmp/t.webl", ""), "\"my log.txt\""),
              "java -cp /opt/webl/WebL.jar WebL -L \"my log.txt\" /tmp/t.webl "},
-    LineCase{"existing_quotes_not_doubled", &PosixPathRules, Posix("\"/opt/my webl/", "/tmp/a b/t.webl\"", ""),
-             "java -cp \"/opt/my webl/WebL.jar\" WebL \"/tmp/a b/t.webl\" "}),
+    LineCase{"windows_existing_quotes_not_doubled", &WindowsPathRules,
+             Posix("\"c:\\my webl\\", "c:\\a b\\t.webl\"", "", "jre -cp"),
+             "jre -cp \"c:\\my webl\\webl.jar\" WebL \"c:\\a b\\t.webl\" "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
