@@ -1,10 +1,12 @@
 // POSIX backend of the runner: pipes, posix_spawnp (never a shell), the child in its own
 // process group.
 //
-// Ends of the pipes. As on Windows, the program keeps all four ends open until the close:
-// the child's standard input never reaches end-of-file, and the output pipe never reports
-// end-of-file, so its descriptor is readable exactly when output waits. All four are
-// close-on-exec; the child gets its copies as descriptors 0, 1 and 2 only.
+// Ends of the pipes. The program writes nothing to the child's standard input and closes
+// both of its ends right after the start, so a script that reads its input sees end of
+// input at once instead of waiting until Stop. It keeps both ends of the output pipe open
+// until the close, so that pipe never reports end-of-file and its descriptor is readable
+// exactly when output waits. All ends are close-on-exec; the child gets its copies as
+// descriptors 0, 1 and 2 only.
 //
 // No output lost, never blocking. A read is made only after FIONREAD has reported waiting
 // bytes (and the program's read end is non-blocking as well). Once the child has ended,
@@ -52,8 +54,8 @@ struct TRunnerState {
     bool exited = false; // the child has ended (it is a zombie until the close reaps it)
     bool lost = false;   // someone else reaped the child: its pid is no longer the runner's
     int pidFd = -1;      // a descriptor that becomes readable when the child ends, if available
-    int StdInRead = -1;  // the child's standard input
-    int StdInWrite = -1; // kept by the program, never written
+    int StdInRead = -1;  // the child's standard input; closed here right after the start
+    int StdInWrite = -1; // never written; closed right after the start (end of input)
     int StdOutRead = -1; // the program reads the child's output here
     int StdOutWrite = -1; // the child's standard output and error
 };
@@ -234,6 +236,9 @@ TProcessHandle StartRedirectedProcess(const std::string& commandLine, std::uint1
         CloseRedirectedProcess();
         throw EQuillrunError(CreateProcessErrorMessage(std::strerror(error)));
     }
+    // The child has its copy of the input: without the program's ends it reads end of input.
+    CloseFd(Runner.StdInRead);
+    CloseFd(Runner.StdInWrite);
     Runner.pidFd = OpenPidFd(Runner.pid);
     result = static_cast<TProcessHandle>(Runner.pid);
     return result;

@@ -1,7 +1,8 @@
 // Win32 backend of the runner: anonymous pipes of 4096 bytes whose child ends are made
 // inheritable in place, and CreateProcessA with the standard handles in the startup record.
-// The program keeps its copies of the child's ends open until the close, so the child's
-// standard input never reaches end-of-file and the output pipe never reports it.
+// The program writes nothing to the child's standard input and closes both of its ends right
+// after the start, so the child reads end of input; it keeps the output pipe's ends open
+// until the close, so that pipe never reports end-of-file.
 #include "exec/Runner.h"
 
 #include "exec/RunnerMessages.h"
@@ -21,7 +22,7 @@ constexpr DWORD kPipeSize = 4096;
 bool PipeInUse = false;
 PROCESS_INFORMATION ProcessInfo {};
 HANDLE StdInRead = nullptr;   // becomes the child's standard input (inheritable duplicate)
-HANDLE StdInWrite = nullptr;  // kept by the program, never written
+HANDLE StdInWrite = nullptr;  // never written; closed with StdInRead right after the start
 HANDLE StdOutRead = nullptr;  // the program reads the child's output here
 HANDLE StdOutWrite = nullptr; // the child's standard output and error (inheritable duplicate)
 STARTUPINFOA StartupInfo {};
@@ -111,6 +112,9 @@ TProcessHandle StartRedirectedProcess(const std::string& commandLine, std::uint1
     }
     result = reinterpret_cast<TProcessHandle>(ProcessInfo.hProcess);
     CloseAndZero(ProcessInfo.hThread);
+    // The child has its copy of the input: without the program's ends it reads end of input.
+    CloseAndZero(StdInRead);
+    CloseAndZero(StdInWrite);
     return result;
 }
 

@@ -19,6 +19,7 @@
  *   #!sleep <ms>        pause for ms milliseconds
  *   #!stdin             read standard input until end-of-file, then write
  *                       "stdin closed after <n> bytes" and LF to standard output
+ *   #!hold              wait until the program is ended from outside (Stop, a close)
  *   #!grandchild        start "sleep 1000" sharing this program's standard handles
  *                       (and process group), then write "grandchild <pid>" and LF
  *   #!exit <code>       end at once with that exit code
@@ -114,6 +115,7 @@ public class WebL {
             case "binary": writeBinary(); break;
             case "sleep": Thread.sleep(Long.parseLong(value.trim())); break;
             case "stdin": readStdin(); break;
+            case "hold": for (;;) Thread.sleep(60_000);
             case "grandchild": startGrandchild(); break;
             case "exit": OUT.flush(); ERR.flush(); System.exit(Integer.parseInt(value.trim())); break;
             case "report": report(value, args, script); break;

@@ -48,7 +48,7 @@ protected:
     // A document whose first line is ignored by the engine, so that typing there is harmless.
     std::string OpenBlockingScript(const std::string& before = "")
     {
-        return OpenScript("// comment\r\n" + before + "#!out started\r\n#!stdin\r\n#!out never\r\n");
+        return OpenScript("// comment\r\n" + before + "#!out started\r\n#!hold\r\n#!out never\r\n");
     }
     void Edit()
     {
@@ -129,7 +129,7 @@ TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)
 {
     const std::string report = dir.File("report.txt");
     // Mixed line ends in the file; the copy has every line followed by CR LF.
-    OpenScript("// first\n#!report " + report + "\nsecond line\rthird line\r\n#!out reported\n#!stdin");
+    OpenScript("// first\n#!report " + report + "\nsecond line\rthird line\r\n#!out reported\n#!hold");
     Edit(); // the copy is the editor's text, not the file's
     std::string copy;
     struct stat info {};
@@ -142,7 +142,7 @@ TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)
     });
     Run();
     EXPECT_EQ(window->edCode->FileBytes(),
-              "x// first\r\n#!report " + report + "\r\nsecond line\r\nthird line\r\n#!out reported\r\n#!stdin\r\n");
+              "x// first\r\n#!report " + report + "\r\nsecond line\r\nthird line\r\n#!out reported\r\n#!hold\r\n");
     EXPECT_EQ(ReadReport(report).fields.at("script"), Hex(window->edCode->FileBytes()));
     EXPECT_TRUE(copy.starts_with(tmpFolder)) << copy;
     EXPECT_TRUE(std::regex_match(copy.substr(tmpFolder.size()), std::regex("~wl[0-9A-F]{5,8}\\.webl"))) << copy;

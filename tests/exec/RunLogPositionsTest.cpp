@@ -153,7 +153,7 @@ TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
     EXPECT_EQ(items, (QStringList {"&Copy", "Select &All", QStringLiteral("Save the log\u2026"), "Clear log"}));
 
     // During a run Clear is disabled and does nothing; Save writes what is there so far.
-    OpenScript("#!out started\r\n#!err to stderr\r\n#!stdin\r\n");
+    OpenScript("#!out started\r\n#!err to stderr\r\n#!hold\r\n");
     const std::string during = dir.File("during.txt");
     Then([&] { return LogHas("to stderr"); }, [&] {
         EXPECT_FALSE(window->acClearLog->isEnabled());

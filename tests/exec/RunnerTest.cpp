@@ -199,7 +199,7 @@ TEST_F(EngineRun, ReadsInBufferSizedPiecesThatJoinExactly)
 
 TEST_F(EngineRun, SecondStartRaisesAndLeavesFirstChildReadable)
 {
-    const TProcessHandle child = Start({"#!out first", "#!stdin"});
+    const TProcessHandle child = Start({"#!out first", "#!hold"});
     ASSERT_NE(child, INVALID_PROCESS_HANDLE);
     const std::string script = WriteScript({"#!out second"});
     try {
@@ -218,7 +218,7 @@ TEST_F(EngineRun, SecondStartRaisesAndLeavesFirstChildReadable)
 // after the child has ended, because the runner keeps the child's end open.
 TEST_F(EngineRun, NothingWaitingGivesZeroAndNoReadiness)
 {
-    const TProcessHandle child = Start({"#!out ready", "#!stdin"});
+    const TProcessHandle child = Start({"#!out ready", "#!hold"});
     EXPECT_EQ(ReadUntil(Contains("\n")), "ready\n");
     std::string buffer(4096, '\0');
     EXPECT_EQ(ReadProcessOutput(buffer), 0u);
@@ -266,23 +266,20 @@ TEST(Runner, ClosedRunnerReadsNothingAndIgnoresHandles)
     CloseRedirectedProcess();
 }
 
-// Nothing is ever written to the child's standard input and end-of-file never comes while
-// the runner is open: a child reading it waits until it is stopped.
-TEST_F(EngineRun, StandardInputNeverEnds)
+// Nothing is written to the child's standard input, and it ends right after the start: a
+// script that reads its input gets end of input at once and goes on by itself, instead of
+// waiting until it is stopped.
+TEST_F(EngineRun, StandardInputEndsAtOnceAndTheChildGoesOn)
 {
     const TProcessHandle child = Start({"#!out reading", "#!stdin", "#!out after"});
-    EXPECT_EQ(ReadUntil(Contains("\n")), "reading\n");
-    EXPECT_EQ(WaitProcess(child, 1000), TWaitResult::Alive);
-    EXPECT_EQ(DrainProcessOutput(), "");
-    ASSERT_TRUE(TerminateRedirectedProcess(child));
-    ASSERT_TRUE(WaitEnded(child));
-    EXPECT_EQ(DrainProcessOutput(), "") << "the child must not have seen end-of-file";
-    EXPECT_TRUE(RunnerIsOpen()) << "Stop leaves the close to the caller";
+    ASSERT_TRUE(WaitEnded(child)) << "the child still waits for its input";
+    EXPECT_EQ(DrainProcessOutput(), "reading\nstdin closed after 0 bytes\nafter\n");
+    EXPECT_TRUE(RunnerIsOpen()) << "the end of the child leaves the close to the caller";
 }
 
 TEST_F(EngineRun, CloseTerminatesALiveChildAndForgetsIt)
 {
-    const TProcessHandle child = Start({"#!out ready", "#!stdin"});
+    const TProcessHandle child = Start({"#!out ready", "#!hold"});
     ASSERT_EQ(ReadUntil(Contains("\n")), "ready\n");
     CloseRedirectedProcess();
     EXPECT_FALSE(RunnerIsOpen());
@@ -297,7 +294,7 @@ TEST_F(EngineRun, CloseTerminatesALiveChildAndForgetsIt)
 // Stop ends the whole process group: a process the engine started goes with it.
 TEST_F(EngineRun, StopKillsTheChildsOwnChildren)
 {
-    const TProcessHandle child = Start({"#!grandchild", "#!stdin"});
+    const TProcessHandle child = Start({"#!grandchild", "#!hold"});
     const pid_t grandchild = GrandchildIn(ReadUntil(Contains("\n")));
     ASSERT_GT(grandchild, 0);
     KeepForCleanUp(grandchild);

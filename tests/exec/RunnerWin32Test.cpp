@@ -158,7 +158,7 @@ TEST_F(RunnerWin32, CommandLineReachesTheChildUnchanged)
 
 TEST_F(RunnerWin32, SecondStartIsRefusedAndTheFirstChildStaysReadable)
 {
-    const TProcessHandle child = Start("out:first stdin out:late");
+    const TProcessHandle child = Start("out:first hold out:late");
     try {
         StartRedirectedProcess(ChildCommand("out:second"), SHOW_WINDOW_HIDE);
         FAIL() << "a second start must be refused";
@@ -170,11 +170,23 @@ TEST_F(RunnerWin32, SecondStartIsRefusedAndTheFirstChildStaysReadable)
     EXPECT_EQ(ReadUntil(Contains("first\n"), child), "first\n");
 }
 
-TEST_F(RunnerWin32, ChildReadingStandardInputWaitsUntilCloseTerminatesItWithCodeZero)
+TEST_F(RunnerWin32, ChildReadingStandardInputGetsEndOfInputAtOnce)
 {
-    // The program keeps both ends of the input pipe: no byte and no end-of-file reach the
-    // child, which would otherwise write "stdin ended" and exit with 5.
+    // The program closes its ends of the input pipe right after the start: no byte arrives,
+    // and the child reads end of input and goes on by itself.
     const TProcessHandle child = Start("out:waiting stdin exit:5");
+    ProcessWatch watch(child);
+    ASSERT_TRUE(watch.Valid());
+    ASSERT_TRUE(WaitEnded(child)) << "the child still waits for its input";
+    EXPECT_EQ(DrainProcessOutput(), "waiting\nstdin ended\n");
+    EXPECT_EQ(watch.ExitCode(), 5u);
+    CloseRedirectedProcess();
+    EXPECT_FALSE(RunnerIsOpen());
+}
+
+TEST_F(RunnerWin32, CloseTerminatesALiveChildWithCodeZero)
+{
+    const TProcessHandle child = Start("out:waiting hold exit:5");
     ProcessWatch watch(child);
     ASSERT_TRUE(watch.Valid());
     EXPECT_EQ(ReadUntil(Contains("waiting\n"), child), "waiting\n");
@@ -206,7 +218,7 @@ TEST_F(RunnerWin32, CloseOfAnEndedChildOnlyReleasesItsHandles)
 
 TEST_F(RunnerWin32, StopTerminatesTheChildAndTheRunnerStaysOpenForTheFinalRead)
 {
-    const TProcessHandle child = Start("out:running stdin exit:5");
+    const TProcessHandle child = Start("out:running hold exit:5");
     ProcessWatch watch(child);
     EXPECT_EQ(ReadUntil(Contains("running\n"), child), "running\n");
     ASSERT_TRUE(TerminateRedirectedProcess(child));

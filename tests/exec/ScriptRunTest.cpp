@@ -165,7 +165,7 @@ TEST_F(ScriptRun, ChecksBeforeTheStartEndTheRunWithoutStartingAnything)
 
 TEST_F(ScriptRun, StopEndsTheRunAndItsOutputIsStillShown)
 {
-    RunWith(Request("#!out started\r\n#!stdin\r\n#!out never\r\n"), [&] { return host.output == "started\n"; },
+    RunWith(Request("#!out started\r\n#!hold\r\n#!out never\r\n"), [&] { return host.output == "started\n"; },
             [&] { run->Stop(); });
     EXPECT_EQ(host.output, "started\n");
     EXPECT_EQ(host.events.back(), "phase:ended");
@@ -173,10 +173,21 @@ TEST_F(ScriptRun, StopEndsTheRunAndItsOutputIsStillShown)
     EXPECT_TRUE(TempFolderEmpty());
 }
 
+// A script that reads its standard input gets end of input at once and ends by itself: the
+// run is done without Stop.
+TEST_F(ScriptRun, AScriptReadingItsInputEndsWithoutStop)
+{
+    RunWith(Request("#!out reading\r\n#!stdin\r\n#!out after\r\n"));
+    EXPECT_EQ(host.output, "reading\nstdin closed after 0 bytes\nafter\n");
+    EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "phase:cleaned up",
+                                                     "status:Done.", "phase:ended"}));
+    EXPECT_FALSE(RunnerIsOpen());
+}
+
 TEST_F(ScriptRun, ARestartEndsTheFirstRunThenRunsTheSecondInsideIt)
 {
     host.restartAnswers = {true};
-    RunWith(Request("#!out first\r\n#!stdin\r\n"), [&] { return host.output == "first\n"; },
+    RunWith(Request("#!out first\r\n#!hold\r\n"), [&] { return host.output == "first\n"; },
             [&] { run->Run(Request("#!out second\r\n")); });
     EXPECT_EQ(host.output, "first\nsecond\n");
     EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "restart?",

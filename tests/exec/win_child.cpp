@@ -4,6 +4,7 @@
 //   err:TEXT    TEXT and a line feed to standard error
 //   bytes:N     N bytes of the pattern 'A'..'Z' repeated, to standard output, in small writes
 //   stdin       reads standard input until it ends, then writes "stdin ended" to standard output
+//   hold        waits until it is terminated from outside
 //   startup     writes the startup record's flags, show-window code and standard handle kinds
 //   cmdline     writes the command line the program received
 //   exit:N      ends at once with exit code N
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
         else if (Starts(arg, "err:")) Write(STD_ERROR_HANDLE, std::string(arg + 4) + "\n");
         else if (Starts(arg, "bytes:")) WritePattern(std::atol(arg + 6));
         else if (std::strcmp(arg, "stdin") == 0) ReadInputToEnd();
+        else if (std::strcmp(arg, "hold") == 0) Sleep(INFINITE);
         else if (std::strcmp(arg, "startup") == 0) WriteStartup();
         else if (std::strcmp(arg, "cmdline") == 0) Write(STD_OUTPUT_HANDLE, std::string(GetCommandLineA()) + "\n");
         else if (Starts(arg, "exit:")) ExitProcess(static_cast<UINT>(std::atoi(arg + 5)));
