@@ -125,6 +125,31 @@ TEST_F(RunCommand, BlanksQuotesAndShellCharactersArePassedAsText)
     EXPECT_TRUE(TempFiles().empty());
 }
 
+// A double quote in the jar folder or the temporary folder, a backslash before it, a tab:
+// each path reaches the engine as it is named, so the engine runs and reads its copy.
+TEST_F(RunCommand, QuotesInTheJarAndTemporaryFoldersReachTheEngineAsTheyAre)
+{
+    const std::string jar = dir.File("en\"gi\\\"ne\t") + "/";
+    std::filesystem::create_directories(jar);
+    std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, jar + "WebL.jar");
+    tmpFolder = dir.File("\"t mp\\\"") + "/";
+    std::filesystem::create_directories(tmpFolder);
+    SetTmp(tmpFolder);
+    UseEngine(jar);
+    const std::string report = dir.File("report.txt");
+    OpenScript("#!report " + report + "\r\n#!out ran\r\n");
+    SetSwitches(false, false, "", false, "p");
+    Run();
+    ASSERT_TRUE(FileExists(report)) << Log();
+    const TReport r = ReadReport(report);
+    EXPECT_EQ(r.args, (std::vector<std::string>{window->TempSource(), "p"}));
+    EXPECT_TRUE(window->TempSource().starts_with(tmpFolder)) << window->TempSource();
+    EXPECT_EQ(r.fields.at("script"), Hex(window->edCode->FileBytes()));
+    EXPECT_NE(r.fields.at("properties"), "missing") << "the engine did not run from the jar in " << jar;
+    EXPECT_TRUE(Log().ends_with("Running...\nran\nDone.\n")) << Log();
+    EXPECT_TRUE(TempFiles().empty());
+}
+
 TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)
 {
     const std::string report = dir.File("report.txt");
