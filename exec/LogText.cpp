@@ -1,6 +1,7 @@
 #include "exec/LogText.h"
 
 #include "exec/LogColumns.h"
+#include "util/Errors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +38,9 @@ void TLogText::Clear()
     FLastByte = '\0';
     FSpill.Close();
     FSpilledBlocks = 0;
-    FSpillFailed = false;
+    FSpillBlocked = false;
+    FSpillError.clear();
+    FReadError.clear();
     FSpare.reset();
     FSpareStarts = TStarts();
     FCache = {};
@@ -107,26 +110,45 @@ void TLogText::Append(std::string_view bytes)
             std::memcpy(FBlocks[block - 1].bytes.get() + FBlockBytes + offset, piece.data(), std::min(piece.size(), kGuard - offset));
         FSize += piece.size();
         bytes.remove_prefix(piece.size());
+        // Once a spill has failed, only HasRoom tries again: not every append.
+        if (!FSpillBlocked) SpillOldBlocks();
+    }
+}
+
+bool TLogText::HasRoom()
+{
+    if (FSpillBlocked) {
+        FSpillBlocked = false;
         SpillOldBlocks();
     }
+    return !FSpillBlocked;
+}
+
+TLogText::TSample TLogText::SampleOf(const char* bytes) const
+{
+    // Blocks may be smaller than the sample (in tests): then the two halves overlap.
+    TSample sample {};
+    const std::size_t n = std::min(kSampleBytes, FBlockBytes);
+    std::memcpy(sample.data(), bytes, n);
+    std::memcpy(sample.data() + kSampleBytes, bytes + FBlockBytes - n, n);
+    return sample;
 }
 
 void TLogText::SpillOldBlocks()
 {
     // A block goes once it is out of the newest FMemoryBlocks and its guard is complete (so
     // also a CR at its end knows whether an LF follows).
-    while (!FSpillFailed && FBlocks.size() - FSpilledBlocks > FMemoryBlocks
-           && FSize >= (FSpilledBlocks + 1) * FBlockBytes + kGuard) {
+    while (FBlocks.size() - FSpilledBlocks > FMemoryBlocks && FSize >= (FSpilledBlocks + 1) * FBlockBytes + kGuard) {
         TBlock& block = FBlocks[FSpilledBlocks];
-        if (!FSpill.IsOpen() && !FSpill.Open()) {
-            FSpillFailed = true;
+        if ((!FSpill.IsOpen() && !FSpill.Open())
+            || !FSpill.WriteAt(static_cast<std::uint64_t>(FSpilledBlocks) * SlotBytes(), block.bytes.get(), SlotBytes())) {
+            // No folder or a full disk: nothing is lost, the block waits in memory until
+            // HasRoom finds room for it.
+            FSpillBlocked = true;
+            FSpillError = FSpill.LastError();
             return;
         }
-        if (!FSpill.WriteAt(static_cast<std::uint64_t>(FSpilledBlocks) * SlotBytes(), block.bytes.get(), SlotBytes())) {
-            // A full disk: nothing is lost, the text stays in memory from here on.
-            FSpillFailed = true;
-            return;
-        }
+        block.sample = SampleOf(block.bytes.get());
         FSpare = std::move(block.bytes);
         FSpareStarts = std::move(block.starts);
         block.starts = TStarts();
@@ -145,18 +167,49 @@ const TLogText::TCached& TLogText::Load(std::size_t block) const
         if (c.used < slot->used) slot = &c;
     }
     if (!slot->bytes) slot->bytes.reset(new char[SlotBytes()]);
-    char* bytes = slot->bytes.get();
-    if (!FSpill.ReadAt(static_cast<std::uint64_t>(block) * SlotBytes(), bytes, SlotBytes()))
-        std::memset(bytes, 0, SlotBytes()); // the disk failed: the block reads as NULs
-    // Its line starts, as the index found them: after every LF, and after every CR that no
-    // LF follows (a spilled block's guard always holds the next byte).
-    slot->starts.clear();
-    slot->starts.reserve(StartsIn(block));
-    for (std::size_t i = 0; i < FBlockBytes; ++i)
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) slot->starts.push_back(static_cast<std::uint32_t>(i + 1));
     slot->block = block;
     slot->used = ++FUseClock;
+    slot->unreadable = !ReadBack(block, *slot);
+    if (slot->unreadable) {
+        // Nothing made up: blanks, which show nothing, and the block's lines as empty lines at
+        // its end, so that the index keeps its count and every line its place.
+        char* bytes = slot->bytes.get();
+        const std::size_t lines = StartsIn(block);
+        std::memset(bytes, ' ', SlotBytes());
+        std::memset(bytes + FBlockBytes - lines, '\n', lines);
+        slot->starts.clear();
+        for (std::size_t i = FBlockBytes - lines; i < FBlockBytes; ++i) slot->starts.push_back(static_cast<std::uint32_t>(i + 1));
+    }
     return *slot;
+}
+
+bool TLogText::ReadBack(std::size_t block, TCached& slot) const
+{
+    char* bytes = slot.bytes.get();
+    if (!FSpill.ReadAt(static_cast<std::uint64_t>(block) * SlotBytes(), bytes, SlotBytes())) {
+        if (FReadError.empty()) FReadError = FSpill.LastError();
+        return false;
+    }
+    // Its line starts, as the index found them: after every LF, and after every CR that no
+    // LF follows (a spilled block's guard always holds the next byte).
+    slot.starts.clear();
+    slot.starts.reserve(StartsIn(block));
+    for (std::size_t i = 0; i < FBlockBytes; ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) slot.starts.push_back(static_cast<std::uint32_t>(i + 1));
+    // Bytes other than those written (a file cut short and grown again reads as NULs there).
+    if (slot.starts.size() != StartsIn(block) || SampleOf(bytes) != FBlocks[block].sample) {
+        if (FReadError.empty()) FReadError = "the file does not hold what was written to it";
+        return false;
+    }
+    return true;
+}
+
+void TLogText::CheckReadable(std::size_t start, std::size_t end) const
+{
+    if (start >= end || start / FBlockBytes >= FSpilledBlocks) return;
+    const std::size_t last = std::min((end - 1) / FBlockBytes, FSpilledBlocks - 1);
+    for (std::size_t block = start / FBlockBytes; block <= last; ++block)
+        if (Load(block).unreadable) throw EQuillrunError(UnreadableLogMessage(FReadError));
 }
 
 const char* TLogText::BlockBytes(std::size_t block) const
@@ -194,6 +247,7 @@ bool TLogText::EachPiece(std::size_t start, std::size_t end, const std::function
     while (start < end) {
         // Only up to the block's end: the guard behind it belongs to the next piece.
         const std::size_t blockEnd = (start / FBlockBytes + 1) * FBlockBytes;
+        CheckReadable(start, std::min(end, blockEnd));
         const std::string_view piece = Piece(start, std::min(end, blockEnd));
         if (!put(piece)) return false;
         start += piece.size();
@@ -212,6 +266,17 @@ std::string TLogText::Text(std::size_t start, std::size_t end) const
         text += piece;
         start += piece.size();
     }
+    return text;
+}
+
+std::string TLogText::ExactText(std::size_t start, std::size_t end) const
+{
+    std::string text;
+    if (start < end) text.reserve(std::min(end, FSize) - std::min(start, FSize));
+    EachPiece(start, end, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
@@ -290,4 +355,16 @@ std::size_t TLogText::PositionAfter(std::size_t position, bool utf8) const
 {
     if (position >= FSize) return FSize;
     return position + CharBytes(Peek(position), utf8);
+}
+
+std::string UnreadableLogMessage(const std::string& reason)
+{
+    return "Quillrun: Part of the run log cannot be read back from its scratch file (" + reason
+        + "). That part is shown blank and is not copied or saved.";
+}
+
+std::string LogSpillBlockedMessage(const std::string& reason)
+{
+    return "Quillrun: The run log cannot grow in the temporary folder (" + reason
+        + "). The script's output waits until there is room again or the run is stopped.";
 }

@@ -14,6 +14,14 @@
 //
 // A view from Peek or Piece into a spilled block stays valid until kCachedBlocks - 1 other
 // spilled blocks have been read, or the next Append.
+//
+// When the scratch file fails. A block that cannot be read back (the file was cut short or
+// damaged, the disk failed) is never replaced by made-up text: for drawing it reads as blanks
+// with its lines empty at its end, so that every line still has its place; ReadError() says
+// why, and ExactText and EachPiece raise instead of handing out such a block. A block that
+// cannot be written (the disk is full) stays in memory: SpillBlocked() says so, the text
+// takes what it is given all the same, and HasRoom() tries again; the writer is to wait for
+// room, so memory stays bounded.
 #include "util/ScratchFile.h"
 
 #include <array>
@@ -58,11 +66,27 @@ public:
     // The bytes from start up to end as far as they lie in one block (at least one byte when
     // start < end).
     std::string_view Piece(std::size_t start, std::size_t end) const;
+    // The bytes from start up to end; a block that cannot be read back gives blanks (for
+    // showing only: see ExactText).
     std::string Text(std::size_t start, std::size_t end) const;
+    // The bytes from start up to end as they were appended; raises EQuillrunError with
+    // UnreadableLogMessage when part of them cannot be read back.
+    std::string ExactText(std::size_t start, std::size_t end) const;
     // Hands the bytes from start up to end to put a piece at a time (at most a block each,
     // so that a spilled text is never held in memory whole). Stops when put returns false
-    // and returns that; true when every piece was taken.
+    // and returns that; true when every piece was taken. Raises like ExactText, before the
+    // first piece that cannot be read back.
     bool EachPiece(std::size_t start, std::size_t end, const std::function<bool(std::string_view)>& put) const;
+
+    // Why a block could not be read back, the first time since the start or Clear; empty
+    // while every read succeeded.
+    const std::string& ReadError() const { return FReadError; }
+    // The latest spill could not be written: blocks wait in memory, and the writer should
+    // wait for HasRoom(). SpillError() says why.
+    bool SpillBlocked() const { return FSpillBlocked; }
+    const std::string& SpillError() const { return FSpillError; }
+    // Tries again to spill what waits; true when nothing waits any more.
+    bool HasRoom();
 
     // Lines: there is always at least one; the last has no line break.
     std::size_t LineCount() const { return FStartCount + 1; }
@@ -90,18 +114,24 @@ private:
     // A block's line starts are the positions after the line breaks whose last byte lies in
     // it, as offsets from the block's start (1 to the block size).
     using TStarts = std::vector<std::uint32_t>;
+    // Bytes of a spilled block kept in memory to check what is read back: its first and last
+    // ones, which a hole left by a file cut short and grown again would not hold.
+    static constexpr std::size_t kSampleBytes = 8;
+    using TSample = std::array<char, 2 * kSampleBytes>;
     struct TBlock {
         // FBlockBytes bytes of the text, then a copy of the first kPeekBytes - 1 bytes of the
         // next block, so that any character can be read in one piece. Null once spilled.
         std::unique_ptr<char[]> bytes;
         std::size_t startsBefore = 0; // line starts in the blocks before this one
         TStarts starts;               // emptied once spilled
+        TSample sample {};            // set when spilled
     };
     struct TCached {
         std::size_t block = SIZE_MAX;
         std::unique_ptr<char[]> bytes;
         TStarts starts;
         std::uint64_t used = 0;
+        bool unreadable = false; // the read failed: blanks, and the lines at the block's end
     };
 
     bool IsWordByte(std::size_t position) const;
@@ -112,6 +142,10 @@ private:
     const TStarts& BlockStarts(std::size_t block) const;
     const char* LoadedBytes(std::size_t block) const { return Load(block).bytes.get(); }
     const TCached& Load(std::size_t block) const;
+    bool ReadBack(std::size_t block, TCached& slot) const;
+    TSample SampleOf(const char* bytes) const;
+    // Raises when a block of start .. end cannot be read back.
+    void CheckReadable(std::size_t start, std::size_t end) const;
     std::size_t StartsIn(std::size_t block) const;
 
     std::size_t FBlockBytes;
@@ -125,7 +159,9 @@ private:
 
     TScratchFile FSpill;
     std::size_t FSpilledBlocks = 0; // blocks 0 .. FSpilledBlocks - 1 are in the scratch file
-    bool FSpillFailed = false;      // the scratch file cannot be had or written: keep everything
+    bool FSpillBlocked = false;     // the scratch file could not be had or written: blocks wait
+    std::string FSpillError;
+    mutable std::string FReadError;
     // The memory of the latest spilled block and of its line starts, for the next block:
     // memory used again costs nothing, while fresh memory is handed out by the system page by page.
     std::unique_ptr<char[]> FSpare;
@@ -133,3 +169,8 @@ private:
     mutable std::array<TCached, kCachedBlocks> FCache;
     mutable std::uint64_t FUseClock = 0;
 };
+
+// The run log's error line when part of it cannot be read back from its scratch file.
+std::string UnreadableLogMessage(const std::string& reason);
+// The run log's error line when its scratch file cannot grow.
+std::string LogSpillBlockedMessage(const std::string& reason);

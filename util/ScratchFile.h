@@ -7,6 +7,10 @@
 // pwrite) and ScratchFileWin32.cpp (FILE_FLAG_DELETE_ON_CLOSE; reads and writes at offsets).
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+// The reason given when a read finds the file shorter than what was written to it.
+inline constexpr const char* kScratchFileEndsEarly = "the file ends before the data written to it";
 
 class TScratchFile {
 public:
@@ -21,10 +25,13 @@ public:
     // Writes or reads exactly size bytes at offset; false on any failure (a short read too).
     bool WriteAt(std::uint64_t offset, const char* data, std::size_t size);
     bool ReadAt(std::uint64_t offset, char* data, std::size_t size) const;
+    // Why the latest Open, WriteAt or ReadAt failed, in the system's words.
+    const std::string& LastError() const { return FError; }
     // Closes the file, which frees its room on the disk.
     void Close();
 
 private:
     static constexpr std::intptr_t kNone = -1;
     std::intptr_t FHandle = kNone; // a descriptor on POSIX, a HANDLE on Windows
+    mutable std::string FError;
 };

@@ -4,6 +4,7 @@
 #include "util/TempFileName.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -35,7 +36,10 @@ bool TScratchFile::Open()
 {
     Close();
     const int fd = CreateUnnamed(SystemTempFolder());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        FError = std::strerror(errno);
+        return false;
+    }
     FHandle = fd;
     return true;
 }
@@ -46,7 +50,10 @@ bool TScratchFile::WriteAt(std::uint64_t offset, const char* data, std::size_t s
     while (size > 0) {
         const ssize_t n = ::pwrite(static_cast<int>(FHandle), data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            FError = n < 0 ? std::strerror(errno) : std::strerror(ENOSPC);
+            return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
         offset += static_cast<std::uint64_t>(n);
@@ -60,7 +67,10 @@ bool TScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) co
     while (size > 0) {
         const ssize_t n = ::pread(static_cast<int>(FHandle), data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            FError = n < 0 ? std::strerror(errno) : std::string(kScratchFileEndsEarly);
+            return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
         offset += static_cast<std::uint64_t>(n);

@@ -19,6 +19,15 @@ OVERLAPPED At(std::uint64_t offset)
     return where;
 }
 
+std::string SystemText(DWORD code)
+{
+    char text[512] = {};
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                             sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) --n;
+    return n > 0 ? std::string(text, n) : "error " + std::to_string(code);
+}
+
 // The most one ReadFile or WriteFile call is asked to move.
 constexpr std::size_t kMostPerCall = 1u << 30;
 
@@ -39,6 +48,7 @@ bool TScratchFile::Open()
         }
         if (GetLastError() != ERROR_FILE_EXISTS) break;
     }
+    FError = SystemText(GetLastError());
     return false;
 }
 
@@ -49,7 +59,10 @@ bool TScratchFile::WriteAt(std::uint64_t offset, const char* data, std::size_t s
         OVERLAPPED where = At(offset);
         DWORD written = 0;
         const auto ask = static_cast<DWORD>(size < kMostPerCall ? size : kMostPerCall);
-        if (!WriteFile(Handle(FHandle), data, ask, &written, &where) || written == 0) return false;
+        if (!WriteFile(Handle(FHandle), data, ask, &written, &where) || written == 0) {
+            FError = SystemText(written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError());
+            return false;
+        }
         data += written;
         size -= written;
         offset += written;
@@ -64,7 +77,14 @@ bool TScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) co
         OVERLAPPED where = At(offset);
         DWORD read = 0;
         const auto ask = static_cast<DWORD>(size < kMostPerCall ? size : kMostPerCall);
-        if (!ReadFile(Handle(FHandle), data, ask, &read, &where) || read == 0) return false;
+        if (!ReadFile(Handle(FHandle), data, ask, &read, &where)) {
+            FError = GetLastError() == ERROR_HANDLE_EOF ? kScratchFileEndsEarly : SystemText(GetLastError());
+            return false;
+        }
+        if (read == 0) {
+            FError = kScratchFileEndsEarly;
+            return false;
+        }
         data += read;
         size -= read;
         offset += read;
