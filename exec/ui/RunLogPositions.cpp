@@ -34,7 +34,8 @@ std::optional<TSourcePosition> TRunLog::PositionOfLine(std::size_t line) const
 {
     if (line >= FText.LineCount()) return std::nullopt;
     const std::size_t start = FText.LineStart(line);
-    return FindSourcePosition(FText.Text(start, FText.LineEnd(line)), PositionNames());
+    const std::size_t end = std::min(FText.LineEnd(line), start + kPositionLineBytes);
+    return FindSourcePosition(FText.Text(start, end), PositionNames());
 }
 
 bool TRunLog::IsUnderlined(std::size_t line) const
