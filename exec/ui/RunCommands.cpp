@@ -21,6 +21,7 @@ void TfmQuillrunMain::InitRunCommands()
     host.logStatus = [this](const std::string& text) { LogStatus(text); };
     host.logError = [this](const std::string& text) { LogError(text); };
     host.appendOutput = [this](std::string_view chunk) { AppendOutput(chunk); };
+    host.outputRoom = [this] { return memoRun->HasRoom(); };
     host.saveDocument = [this] {
         SaveFileExecute();
         return FSaved;

@@ -1,5 +1,7 @@
 #include "exec/ui/RunLog.h"
 
+#include "util/Errors.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -108,12 +110,19 @@ void TRunLog::AppendRaw(std::string_view text, TLineStyle style)
     if (text.empty()) return;
     const std::size_t firstLine = FText.LineCount() - 1;
     FText.Append(text);
+    // After a Clear the text starts afresh, and so do its failures.
+    if (FText.ReadError().empty()) FReadErrorNoted = false;
+    if (!FText.SpillBlocked()) FSpillBlockedNoted = false;
     if (style != StyleOutput) {
         FitBoldLines();
         const std::size_t lastLine = FText.LineOf(FText.Size() - 1);
         for (std::size_t line = firstLine; line <= lastLine; ++line) FLineStyles[line] = style;
     }
     UpdateScrollBars();
+    if (FText.SpillBlocked() && !FSpillBlockedNoted) {
+        FSpillBlockedNoted = true;
+        AddStatusLine(LogSpillBlockedMessage(FText.SpillError()), StyleError);
+    }
     // Output comes in many appends a second: meanwhile the view is repainted once per
     // kRepaintMs, not at every append.
     if (!FRepaintDue) {
@@ -170,9 +179,36 @@ void TRunLog::SetSelection(std::size_t anchor, std::size_t caret)
 
 QString TRunLog::SelectedText() const
 {
-    const std::string bytes = FText.Text(std::min(FAnchor, FCaret), std::max(FAnchor, FCaret));
+    // Nothing rather than blanks where the scratch file failed.
+    std::string bytes;
+    try {
+        bytes = FText.ExactText(std::min(FAnchor, FCaret), std::max(FAnchor, FCaret));
+    } catch (const EQuillrunError&) {
+        NoteReadError();
+        return QString();
+    }
     const auto size = static_cast<qsizetype>(bytes.size());
     return FUtf8 ? QString::fromUtf8(bytes.data(), size) : QString::fromLocal8Bit(bytes.data(), size);
+}
+
+bool TRunLog::EachPiece(const std::function<bool(std::string_view)>& put) const
+{
+    try {
+        return FText.EachPiece(0, FText.Size(), put);
+    } catch (const EQuillrunError&) {
+        NoteReadError();
+        throw;
+    }
+}
+
+void TRunLog::NoteReadError() const
+{
+    if (FText.ReadError().empty() || FReadErrorNoted) return;
+    FReadErrorNoted = true;
+    auto* self = const_cast<TRunLog*>(this);
+    QTimer::singleShot(0, self, [self] {
+        if (!self->FText.ReadError().empty()) self->AddStatusLine(UnreadableLogMessage(self->FText.ReadError()), StyleError);
+    });
 }
 
 void TRunLog::Copy()
@@ -188,7 +224,15 @@ void TRunLog::Copy()
         EnsureVisible(FText.Size());
         return;
     }
-    QApplication::clipboard()->setText(SelectedText());
+    try {
+        const std::string bytes = FText.ExactText(std::min(FAnchor, FCaret), std::max(FAnchor, FCaret));
+        const auto size = static_cast<qsizetype>(bytes.size());
+        QApplication::clipboard()->setText(FUtf8 ? QString::fromUtf8(bytes.data(), size)
+                                                 : QString::fromLocal8Bit(bytes.data(), size));
+    } catch (const EQuillrunError&) {
+        // The clipboard keeps what it had; the red line says why.
+        NoteReadError();
+    }
 }
 
 // --- Geometry ---
@@ -386,6 +430,7 @@ void TRunLog::paintEvent(QPaintEvent* e)
             painter.fillRect(QRectF(x, y, 1, lineHeight), StyleColour(StyleOutput, palette()));
         }
     }
+    NoteReadError();
 }
 
 // --- Keys and mouse ---

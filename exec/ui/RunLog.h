@@ -41,10 +41,18 @@ public:
     // Puts the caret at the end of the text and scrolls it into view.
     void ScrollToEnd();
 
-    std::string Bytes() const { return FText.Text(0, FText.Size()); }
-    // The whole log a block at a time, for writing it out in bounded memory.
-    bool EachPiece(const std::function<bool(std::string_view)>& put) const { return FText.EachPiece(0, FText.Size(), put); }
+    // The whole log as it was written; raises when part of it cannot be read back.
+    std::string Bytes() const { return FText.ExactText(0, FText.Size()); }
+    // The whole log a block at a time, for writing it out in bounded memory. Raises when part
+    // of it cannot be read back from the scratch file (and the log says so in a red line).
+    bool EachPiece(const std::function<bool(std::string_view)>& put) const;
+    // The text as shown (a part that cannot be read back is blank).
     std::string Text(std::size_t start, std::size_t end) const { return FText.Text(start, end); }
+    // Whether the log can take more output: false while its scratch file cannot grow (the
+    // log has said so in a red line), until a new try finds room.
+    bool HasRoom() { return FText.HasRoom(); }
+    // Bytes of the log kept in its scratch file rather than in memory.
+    std::size_t SpilledBytes() const { return FText.SpilledBytes(); }
     std::size_t Length() const { return FText.Size(); }
     std::size_t LineCount() const { return FText.LineCount(); }
     int StyleAt(std::size_t position) const;
@@ -60,7 +68,7 @@ public:
     QString SelectedText() const;
     // Puts the selection on the clipboard. One larger than kMostCopyBytes is refused with an
     // error line in the log: on the clipboard it would take twice its size again, and making
-    // it would hold the window.
+    // it would hold the window. One that cannot be read back whole is refused as well.
     void Copy();
     static constexpr std::size_t kMostCopyBytes = std::size_t {32} << 20;
     void SelectAll() { SetSelection(0, FText.Size()); }
@@ -95,6 +103,9 @@ protected:
 
 private:
     void AppendRaw(std::string_view text, TLineStyle style);
+    // Once a block could not be read back: the red line saying so, once, after the current
+    // event (a paint does not write to the log).
+    void NoteReadError() const;
     void FitBoldLines(); // the line height, made room for the bold face at its first use
     TLineBytes LineBytes(std::size_t line) const;
     // The line's cells, placed through throughCell at least (the whole line by default).
@@ -140,6 +151,8 @@ private:
     std::size_t FCaret = 0;
     static constexpr int kRepaintMs = 30;
     bool FRepaintDue = false; // a repaint after appends is on its way
+    mutable bool FReadErrorNoted = false; // the red line for a failed read-back is written or queued
+    bool FSpillBlockedNoted = false;      // the red line for a scratch file that cannot grow is written
     long FWantCell = -1; // the column kept by Up and Down
     bool FSelecting = false;
 };

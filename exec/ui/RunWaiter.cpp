@@ -28,7 +28,7 @@ TRunWaiter::~TRunWaiter() { Detach(); }
 
 void TRunWaiter::Arm(bool on)
 {
-    if (FOutput) FOutput->setEnabled(on);
+    if (FOutput) FOutput->setEnabled(on && FWatchOutput);
     if (FEnd) FEnd->setEnabled(on);
     if (on) {
         FFallback.start();
@@ -39,9 +39,10 @@ void TRunWaiter::Arm(bool on)
     }
 }
 
-void TRunWaiter::Wait()
+void TRunWaiter::Wait(TWake wake)
 {
     if (FDetached) return;
+    FWatchOutput = wake == OnOutput;
     FWaiting = true;
     Arm(true);
     FLoop.exec();

@@ -17,8 +17,10 @@ public:
     TRunWaiter(int outputFd, int endFd);
     ~TRunWaiter() override;
 
-    // Runs the event loop until a wake-up. Returns at once after Detach().
-    void Wait();
+    // Runs the event loop until a wake-up. Returns at once after Detach(). With IgnoreOutput
+    // waiting output does not end the wait (the caller is not going to read it yet).
+    enum TWake { OnOutput, IgnoreOutput };
+    void Wait(TWake wake = OnOutput);
     // Lets go of the descriptors (before the runner closes them) and ends a running Wait()
     // as soon as control comes back to it.
     void Detach();
@@ -37,5 +39,6 @@ private:
     QTimer FFallback;
     QTimer FEndPoll; // only when there is no end descriptor
     bool FWaiting = false;
+    bool FWatchOutput = true;
     bool FDetached = false;
 };

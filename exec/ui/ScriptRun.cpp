@@ -5,6 +5,10 @@
 // passed. The loop's only exit is the end of the child. After the end everything left in the
 // pipe is read before the runner is closed, so no output is lost.
 //
+// While the log has no room (its scratch file cannot grow), nothing is read: the output stays
+// in the pipe and the script waits on its full pipe, nothing lost and no memory taken; the
+// run looks again for room every 100 ms, and Stop ends it as usual.
+//
 // A restart. Answering Yes to "already running" ends the earlier run at once, as a Stop would
 // have ended it: its child (with its whole process group) is terminated, its last output is
 // shown, the runner is closed, its temporary copy deleted, the cursor and actions restored and
@@ -46,9 +50,10 @@ constexpr std::size_t kReadSize = 64u << 10;
 constexpr auto kPassBudget = std::chrono::milliseconds(10);
 constexpr std::size_t kShowBytes = 256u << 10;
 
-// Reads what is waiting and shows it, every byte of it, until the pipe is empty or the
-// pass's time is up. Returns true when the time ran out first. The caller keeps text from
-// pass to pass, so that its room is not made afresh for every pass.
+// Reads what is waiting and shows it, every byte of it, until the pipe is empty, the pass's
+// time is up or show says the log has no more room. Returns true when the time or the room
+// ran out first. The caller keeps text from pass to pass, so that its room is not made
+// afresh for every pass.
 template <class TShow>
 bool ReadWaitingOutput(std::string& buffer, std::string& text, TShow&& show)
 {
@@ -59,12 +64,13 @@ bool ReadWaitingOutput(std::string& buffer, std::string& text, TShow&& show)
         const bool empty = n == 0;
         text.append(buffer.data(), n);
         const bool late = Clock::now() >= deadline;
+        bool room = true;
         if (empty || late || text.size() >= kShowBytes) {
-            show(text);
+            room = show(text);
             text.clear();
         }
         if (empty) return false;
-        if (late) return true;
+        if (late || !room) return true;
     }
 }
 
@@ -156,8 +162,16 @@ void TScriptRun::Poll(TSession& run)
     try {
         std::string buffer(kReadSize, '\0');
         std::string text;
+        const auto room = [this] { return !FHost.outputRoom || FHost.outputRoom(); };
         while (!run.ended && WaitProcess(run.process, 0) == TWaitResult::Alive) {
-            const bool more = ReadWaitingOutput(buffer, text, [this](std::string_view shown) { FHost.appendOutput(shown); });
+            if (!room()) {
+                run.waiter->Wait(TRunWaiter::IgnoreOutput);
+                continue;
+            }
+            const bool more = ReadWaitingOutput(buffer, text, [this, &room](std::string_view shown) {
+                FHost.appendOutput(shown);
+                return room();
+            });
             if (more)
                 QCoreApplication::processEvents();
             else

@@ -39,6 +39,9 @@ struct TScriptRunHost {
     std::function<void(const std::string&)> logStatus;
     std::function<void(const std::string&)> logError;
     std::function<void(std::string_view)> appendOutput;
+    // Whether the log can take more output now (unset: always). While it cannot, the output
+    // is left in the pipe, where the script waits for it to be read.
+    std::function<bool()> outputRoom;
     // Carries out the document's Save; true when the document is saved afterwards.
     std::function<bool()> saveDocument;
     // "Application already running. Do you want to restart it ?"; true for Yes.

@@ -3,13 +3,17 @@
 // folder of the test and the temporary copies in a temporary folder of the test.
 #include "exec/RunFixture.h"
 
+#include "support/ScratchFiles.h"
+
 #include "exec/CommandLine.h"
 #include "exec/ProxyProperties.h"
 #include "util/FileSystem.h"
 
 #include "util/Errors.h"
 
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sys/resource.h>
@@ -148,6 +152,58 @@ TEST_F(RunCommand, QuotesInTheJarAndTemporaryFoldersReachTheEngineAsTheyAre)
     EXPECT_NE(r.fields.at("properties"), "missing") << "the engine did not run from the jar in " << jar;
     EXPECT_TRUE(Log().ends_with("Running...\nran\nDone.\n")) << Log();
     EXPECT_TRUE(TempFiles().empty());
+}
+
+// The temporary folder full while a script prints (the log's scratch file cannot grow): a red
+// line says so and nothing more is read, so the script waits on its full pipe and the log's
+// memory stays bounded; once there is room again the output goes on, every byte in order.
+TEST_F(RunCommand, AFullTemporaryFolderHoldsTheOutputBackUntilThereIsRoom)
+{
+    const std::size_t total = 100u << 20;
+    OpenScript("#!out ready\r\n#!bytes " + std::to_string(total) + "\r\n#!out end\r\n");
+    TRunLog& log = *window->memoRun;
+    const std::string message = LogSpillBlockedMessage(std::strerror(EFBIG)) + "\n";
+    const auto endsWithMessage = [&] {
+        return log.Length() > message.size() && log.Text(log.Length() - message.size(), log.Length()) == message;
+    };
+    std::optional<TFileSizeLimit> limit;
+    std::size_t lengthWhenBlocked = 0;
+    int ticks = 0;
+    Then([&] { return log.Length() > 20 && log.Text(0, 20).find("ready") != std::string::npos; }, [&] {
+        // Set only now, so that the child is not limited: room for what the scratch file
+        // holds already and two blocks more.
+        off_t held = 0;
+        for (const int fd : ScratchDescriptorsIn(tmpFolder)) {
+            struct stat info {};
+            if (::fstat(fd, &info) == 0) held = std::max(held, info.st_size);
+        }
+        limit.emplace(static_cast<rlim_t>(held) + 2 * (TLogText::kDefaultBlockBytes + TLogText::kPeekBytes));
+    });
+    Then(endsWithMessage, [&] { lengthWhenBlocked = log.Length(); });
+    // A few hundred passes of the event loop later, with the run's polling going on.
+    Then([&] { return ++ticks > 300; }, [&] {
+        EXPECT_EQ(log.Length(), lengthWhenBlocked) << "output was read while the log had no room";
+        EXPECT_LE(log.Length() - log.SpilledBytes(), 24 * TLogText::kDefaultBlockBytes) << "the log's memory grew";
+        EXPECT_TRUE(window->Running());
+        EXPECT_EQ(WaitProcess(window->ProcessHandle(), 0), TWaitResult::Alive);
+        ASSERT_TRUE(limit->Set(RLIM_INFINITY));
+    });
+    Run();
+    limit.reset();
+
+    const std::string all = window->memoRun->Bytes();
+    const std::string start = "Running...\nready\n";
+    const std::size_t at = all.find("\n" + message);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GE(at, start.size());
+    std::string expected = start;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i == at - start.size()) expected += "\n" + message;
+        expected += static_cast<char>('a' + i % 26);
+    }
+    expected += "end\nDone.\n";
+    ASSERT_EQ(all.size(), expected.size());
+    EXPECT_TRUE(all == expected) << "the output is not every byte in order";
 }
 
 TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)

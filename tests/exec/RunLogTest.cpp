@@ -4,6 +4,8 @@
 #include "support/MainWindowFixture.h"
 
 #include "exec/ui/RunLog.h"
+#include "support/ScratchFiles.h"
+#include "util/ScratchFile.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,7 +17,10 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -359,6 +364,96 @@ TEST_F(RunLogCase, TheEndOfALineOfHundredsOfMegabytesIsReached)
     QApplication::processEvents();
     QTest::mouseClick(Log().viewport(), Qt::LeftButton, {}, QPoint(Log().viewport()->width() - 20, CellPoint(0, 0).y()));
     EXPECT_GT(Log().Caret(), length - 20) << "the scroll bar's end is short of the line's end";
+}
+
+// The scratch file under the log cut short behind its back (another program, a failing
+// disk), while a spilled part is on screen: the view draws that part blank without a crash,
+// one red line gives the reason, and neither Copy nor "Save the log" hands out made-up bytes:
+// the clipboard and the chosen file stay as they were, and the save says it failed.
+TEST_F(RunLogCase, ADamagedScratchFileIsReportedAndNeverCopiedOrSaved)
+{
+    const std::string tmp = dir.File("tmp");
+    std::filesystem::create_directories(tmp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    window->Pages->setCurrentWidget(window->tsRun);
+    window->LogStatus("Running...");
+    const size_t size = (TLogText::kDefaultMemoryBlocks + 4) * TLogText::kDefaultBlockBytes;
+    std::string output;
+    for (int i = 0; output.size() < size; ++i) output += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'x') + "\n";
+    for (size_t at = 0; at < output.size(); at += 65536) window->AppendOutput(std::string_view(output).substr(at, 65536));
+    if (oldTmp) ::setenv("TMPDIR", keptTmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    const std::vector<int> scratch = ScratchDescriptorsIn(tmp);
+    ASSERT_EQ(scratch.size(), 1u);
+    ASSERT_EQ(::ftruncate(scratch[0], 0), 0);
+    const size_t length = Log().Length();
+
+    Log().resize(600, 300);
+    Log().verticalScrollBar()->setValue(1001);
+    Log().viewport()->repaint();
+    QApplication::processEvents();
+    Log().verticalScrollBar()->setValue(2001);
+    Log().viewport()->repaint();
+    QApplication::processEvents();
+    const std::string message = UnreadableLogMessage(kScratchFileEndsEarly) + "\n";
+    ASSERT_EQ(Log().Length(), length + message.size()) << "one red line, after the paint";
+    EXPECT_EQ(Log().Text(length, Log().Length()), message);
+    EXPECT_EQ(Log().StyleAt(length), TRunLog::StyleError);
+    // The damaged rows show nothing (blank), the caret's row aside.
+    for (const TRowInk& row : RowInk(3)) EXPECT_EQ(row.pixels, 0);
+
+    Log().setFocus();
+    Log().SetSelection(Log().LineStart(1001), length);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&Log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+
+    const std::string saved = dir.File("saved.txt");
+    WriteBytes(saved, "the old log\n");
+    dialogs.fileAnswers.push_back(saved);
+    window->acSaveLog->trigger();
+    EXPECT_EQ(ReadBytes(saved), "the old log\n");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QString::fromStdString("Cannot create file " + saved))) << dialogs.errors[0].toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(Log().Length(), length + message.size()) << "the reason is given once";
+    // The newest output, still in memory, is copied as usual.
+    Log().SetSelection(length - 10, length - 1);
+    QTest::keyClick(&Log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), output.substr(output.size() - 10, 9));
+}
+
+// Whether a line is a position line is judged from its first kilobytes: a reference at the
+// start of a line of many megabytes is found (the line is not copied to find it, which froze
+// the window and took the line's size again in memory), one far into a line is not looked
+// for, and a column 0 after a colon (tools that count columns from 0) names the line.
+TEST_F(RunLogCase, PositionLinesAreJudgedByTheirStart)
+{
+    window->Pages->setCurrentWidget(window->tsRun);
+    Log().resize(600, 300);
+    Log().AddRunCopy("/tmp/~wl1A2B3.webl");
+    window->LogStatus("Running...");
+    const std::string megabytes(4u << 20, 'x');
+    window->AppendOutput("/tmp/~wl1A2B3.webl:3:0: error ");
+    for (int i = 0; i < 16; ++i) window->AppendOutput(megabytes);
+    window->AppendOutput("\n" + std::string(kPositionLineBytes, 'y') + " ~wl1A2B3.webl:5: late\n");
+    window->AppendOutput("~wl1A2B3.webl:7:0\n~wl1A2B3.webl:8:2: error\nplain\n");
+    const std::size_t first = 1; // after "Running..."
+    ASSERT_EQ(Log().LineCount(), first + 6);
+    const struct {
+        std::size_t line;
+        std::optional<TSourcePosition> position;
+    } rows[] = {{first, TSourcePosition {3, 0}}, {first + 1, std::nullopt}, {first + 2, TSourcePosition {7, 0}},
+                {first + 3, TSourcePosition {8, 2}}, {first + 4, std::nullopt}};
+    Log().verticalScrollBar()->setValue(0);
+    Log().viewport()->repaint();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(Log().PositionOfLine(row.line), row.position);
+        EXPECT_EQ(Log().IsUnderlined(row.line), row.position.has_value());
+    }
 }
 
 // A selection beyond what the clipboard takes is refused with a red line, and the clipboard
