@@ -156,54 +156,64 @@ TEST_F(RunCommand, QuotesInTheJarAndTemporaryFoldersReachTheEngineAsTheyAre)
 
 // The temporary folder full while a script prints (the log's scratch file cannot grow): a red
 // line says so and nothing more is read, so the script waits on its full pipe and the log's
-// memory stays bounded; once there is room again the output goes on, every byte in order.
-TEST_F(RunCommand, AFullTemporaryFolderHoldsTheOutputBackUntilThereIsRoom)
+// memory stays bounded. Once there is room again the output goes on, every byte in order;
+// Stop ends the run as usual, with what the pipe held shown.
+TEST_F(RunCommand, AFullTemporaryFolderHoldsTheOutputBackUntilThereIsRoomOrStop)
 {
     const std::size_t total = 100u << 20;
     OpenScript("#!out ready\r\n#!bytes " + std::to_string(total) + "\r\n#!out end\r\n");
     TRunLog& log = *window->memoRun;
     const std::string message = LogSpillBlockedMessage(std::strerror(EFBIG)) + "\n";
-    const auto endsWithMessage = [&] {
-        return log.Length() > message.size() && log.Text(log.Length() - message.size(), log.Length()) == message;
-    };
-    std::optional<TFileSizeLimit> limit;
-    std::size_t lengthWhenBlocked = 0;
-    int ticks = 0;
-    Then([&] { return log.Length() > 20 && log.Text(0, 20).find("ready") != std::string::npos; }, [&] {
-        // Set only now, so that the child is not limited: room for what the scratch file
-        // holds already and two blocks more.
-        off_t held = 0;
-        for (const int fd : ScratchDescriptorsIn(tmpFolder)) {
-            struct stat info {};
-            if (::fstat(fd, &info) == 0) held = std::max(held, info.st_size);
-        }
-        limit.emplace(static_cast<rlim_t>(held) + 2 * (TLogText::kDefaultBlockBytes + TLogText::kPeekBytes));
-    });
-    Then(endsWithMessage, [&] { lengthWhenBlocked = log.Length(); });
-    // A few hundred passes of the event loop later, with the run's polling going on.
-    Then([&] { return ++ticks > 300; }, [&] {
-        EXPECT_EQ(log.Length(), lengthWhenBlocked) << "output was read while the log had no room";
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Stop" : "room again");
+        window->acClearLogExecute();
+        const auto endsWithMessage = [&] {
+            return log.Length() > message.size() && log.Text(log.Length() - message.size(), log.Length()) == message;
+        };
+        std::optional<TFileSizeLimit> limit;
+        std::size_t lengthWhenBlocked = 0;
+        int ticks = 0;
+        Then([&] { return log.Length() > 20 && log.Text(0, 20).find("ready") != std::string::npos; }, [&] {
+            // Set only now, so that the child is not limited: room for what the scratch file
+            // holds already and two blocks more.
+            off_t held = 0;
+            for (const int fd : ScratchDescriptorsIn(tmpFolder)) {
+                struct stat info {};
+                if (::fstat(fd, &info) == 0) held = std::max(held, info.st_size);
+            }
+            limit.emplace(static_cast<rlim_t>(held) + 2 * (TLogText::kDefaultBlockBytes + TLogText::kPeekBytes));
+        });
+        Then(endsWithMessage, [&] { lengthWhenBlocked = log.Length(); });
+        // A few hundred passes of the event loop later, with the run's polling going on.
+        Then([&] { return ++ticks > 300; }, [&] {
+            EXPECT_EQ(log.Length(), lengthWhenBlocked) << "output was read while the log had no room";
+            EXPECT_LE(log.Length() - log.SpilledBytes(), 24 * TLogText::kDefaultBlockBytes) << "the log's memory grew";
+            EXPECT_TRUE(window->Running());
+            EXPECT_EQ(WaitProcess(window->ProcessHandle(), 0), TWaitResult::Alive);
+            if (stop) window->StopProg->trigger();
+            else ASSERT_TRUE(limit->Set(RLIM_INFINITY));
+        });
+        Run();
+        EXPECT_EQ(States(), runtest::kAfterNormalEnd);
         EXPECT_LE(log.Length() - log.SpilledBytes(), 24 * TLogText::kDefaultBlockBytes) << "the log's memory grew";
-        EXPECT_TRUE(window->Running());
-        EXPECT_EQ(WaitProcess(window->ProcessHandle(), 0), TWaitResult::Alive);
-        ASSERT_TRUE(limit->Set(RLIM_INFINITY));
-    });
-    Run();
-    limit.reset();
+        limit.reset();
 
-    const std::string all = window->memoRun->Bytes();
-    const std::string start = "Running...\nready\n";
-    const std::size_t at = all.find("\n" + message);
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_GE(at, start.size());
-    std::string expected = start;
-    for (std::size_t i = 0; i < total; ++i) {
-        if (i == at - start.size()) expected += "\n" + message;
-        expected += static_cast<char>('a' + i % 26);
+        // The output is the script's bytes in order, the red line aside: all of them, or
+        // those up to the Stop.
+        std::string all = window->memoRun->Bytes();
+        const std::string start = "Running...\nready\n";
+        const std::string end = stop ? "\nDone.\n" : "end\nDone.\n";
+        ASSERT_TRUE(all.starts_with(start) && all.ends_with(end)) << all.substr(0, 40) << " ... " << all.substr(all.size() - 40);
+        const std::size_t at = all.find("\n" + message);
+        ASSERT_NE(at, std::string::npos);
+        all.erase(at, message.size() + 1);
+        const std::string_view output = std::string_view(all).substr(start.size(), all.size() - start.size() - end.size());
+        if (stop) EXPECT_LT(output.size(), total);
+        else EXPECT_EQ(output.size(), total);
+        std::size_t wrong = 0;
+        while (wrong < output.size() && output[wrong] == static_cast<char>('a' + wrong % 26)) ++wrong;
+        EXPECT_EQ(wrong, output.size()) << "the output is not the script's bytes in order";
     }
-    expected += "end\nDone.\n";
-    ASSERT_EQ(all.size(), expected.size());
-    EXPECT_TRUE(all == expected) << "the output is not every byte in order";
 }
 
 TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)
