@@ -291,6 +291,17 @@ TEST_F(RunCommand, StdoutAndStderrInterleaveInTheLogAndRunsFollowEachOther)
     EXPECT_EQ(States(), kAfterNormalEnd);
 }
 
+// A script that reads its standard input, as typed scripts do by mistake: it reads end of
+// input at once, goes on and ends by itself; Run is back without Stop.
+TEST_F(RunCommand, AScriptReadingItsInputEndsByItself)
+{
+    OpenScript("#!out asking\r\n#!stdin\r\n#!out answered\r\n");
+    Run();
+    EXPECT_EQ(Log(), "Running...\nasking\nstdin closed after 0 bytes\nanswered\nDone.\n");
+    EXPECT_EQ(States(), kAfterNormalEnd);
+    EXPECT_TRUE(TempFiles().empty());
+}
+
 TEST_F(RunCommand, StopEndsABlockedScriptAndItsGrandchild)
 {
     OpenBlockingScript("#!grandchild\r\n");
