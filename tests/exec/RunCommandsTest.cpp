@@ -623,10 +623,15 @@ TEST_F(RunCommand, NoticesDuringARunLeaveTheScriptsLineWhole)
         OpenScript("#!nonl first half\r\n#!sleep 2000\r\n#!out , second half\r\n");
         const size_t before = window->memoRun->Length();
         const auto since = [&] { return window->memoRun->Text(before, window->memoRun->Length()); };
-        Then([&] { return since().find("first half") != std::string::npos; }, row.act);
+        bool inTime = false; // the notice came while the line was still half written
+        Then([&] { return since().find("first half") != std::string::npos; }, [&] {
+            row.act();
+            inTime = since().find("second half") == std::string::npos;
+        });
         Then([&] { return StatusNotice(*window->sbMain) == row.notice; }, [] {});
         Run();
         EXPECT_EQ(since(), "Running...\nfirst half, second half\nDone.\n");
+        EXPECT_TRUE(inTime) << "the script ended its line before the notice: nothing was tried";
     }
     EXPECT_FALSE(window->isVisible()) << "the waiting close took effect at the end of the run";
 }
