@@ -5,6 +5,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/mwCustomEdit.h"
+#include "exec/ui/RunLog.h"
 #include "util/FileSystem.h"
 #include "util/StrUtils.h"
 
@@ -93,6 +94,7 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
         FSaved = true;
         const std::string bytes = ReadFileBytes(path);
         edCode->SetFileBytes(bytes);
+        memoRun->DocumentReplaced();
         SetDocumentName(path);
         DocumentTaken(bytes);
         FRecent.Add(RecentPath(FFileName));
@@ -100,6 +102,7 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
     } else {
         FSaved = true;
         edCode->Clear();
+        memoRun->DocumentReplaced();
         edCode->SaveToFile(path);
         SetDocumentName(path);
         DocumentTaken(std::string());
@@ -129,6 +132,7 @@ void TfmQuillrunMain::NewFileExecute()
     edCode->SetCaretXY(1, 1);
     edCode->Clear();
     edCode->AddEmptyLine();
+    memoRun->DocumentReplaced();
     edCode->SetCaretXY(1, 1);
     SetDocumentName(std::string());
     FSaved = true;

@@ -9,6 +9,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/mwCustomEdit.h"
+#include "exec/ui/RunLog.h"
 #include "util/DiskState.h"
 #include "util/FileSystem.h"
 
@@ -173,6 +174,7 @@ void TfmQuillrunMain::OfferRecovery()
             Guarded([&] {
                 if (!ConfirmSave()) return; // the document in the editor stays; the copy waits
                 edCode->SetFileBytes(item.record.bytes);
+                memoRun->DocumentReplaced();
                 SetDocumentName(item.record.documentPath);
                 FSaved = false;
                 ApplyDocumentRules();

@@ -5,6 +5,7 @@
 
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
+#include "app/ui/StatusNotice.h"
 #include "app/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 #include "exec/ui/ScriptRun.h"
@@ -14,6 +15,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+
+namespace {
+
+QString CloseWaitsNotice() { return QStringLiteral("The window closes when the script ends. Stop ends it now."); }
+
+} // namespace
 
 void TfmQuillrunMain::InitRunCommands()
 {
@@ -77,7 +84,7 @@ void TfmQuillrunMain::RunPhaseChanged(TRunPhase phase)
 {
     switch (phase) {
     case TRunPhase::Started:
-        memoRun->AddRunCopy(TempSource()); // its position lines lead to the script
+        memoRun->AddRun(TempSource()); // its position lines lead to the document it ran
         acClearLog->setEnabled(false);
         StopProg->setEnabled(true);
         RunProg->setEnabled(false);
@@ -109,6 +116,7 @@ bool TfmQuillrunMain::AcceptDeferredClose(QCloseEvent* e)
     // The answer given at the request covered the text as it was then; edits typed while
     // the run went on are asked about now, and Cancel keeps the window.
     if (FEdits != FEditsAtCloseRequest && !FormCloseQuery()) {
+        ClearStatusNotice(*sbMain, CloseWaitsNotice());
         e->ignore();
         return true;
     }
@@ -120,6 +128,8 @@ bool TfmQuillrunMain::AcceptDeferredClose(QCloseEvent* e)
 bool TfmQuillrunMain::DeferCloseDuringRun(QCloseEvent* e)
 {
     if (!FScriptRun->DeferClose()) return false;
+    // In the status bar, not the log: a line the script is still writing stays whole.
+    ShowStatusNotice(*sbMain, CloseWaitsNotice());
     FEditsAtCloseRequest = FEdits;
     e->ignore();
     return true;

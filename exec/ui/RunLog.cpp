@@ -216,12 +216,12 @@ void TRunLog::Copy()
     const std::size_t bytes = std::max(FAnchor, FCaret) - std::min(FAnchor, FCaret);
     if (bytes == 0) return;
     if (bytes > kMostCopyBytes) {
-        // The clipboard is left as it was; the line is shown where the user looks next.
+        // The clipboard is left as it was. The notice goes outside the log, which holds only
+        // the runs: a line the script is still writing stays whole.
         const auto megabytes = [](std::size_t n) { return std::to_string((n + (1u << 20) - 1) >> 20); };
-        AddStatusLine("Quillrun: The selection of " + megabytes(bytes) + " MB is too large to copy. At most "
-                          + megabytes(kMostCopyBytes) + " MB go to the clipboard.",
-                      StyleError);
-        EnsureVisible(FText.Size());
+        if (OnNotice)
+            OnNotice("The selection of " + megabytes(bytes) + " MB is too large to copy. At most "
+                     + megabytes(kMostCopyBytes) + " MB go to the clipboard.");
         return;
     }
     try {

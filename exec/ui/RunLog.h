@@ -11,6 +11,7 @@
 #include "exec/LogColumns.h"
 #include "exec/LogText.h"
 #include "exec/PositionLine.h"
+#include "exec/RunSources.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -66,26 +67,30 @@ public:
     std::size_t Anchor() const { return FAnchor; }
     std::size_t Caret() const { return FCaret; }
     QString SelectedText() const;
-    // Puts the selection on the clipboard. One larger than kMostCopyBytes is refused with an
-    // error line in the log: on the clipboard it would take twice its size again, and making
-    // it would hold the window. One that cannot be read back whole is refused as well.
+    // Puts the selection on the clipboard. One larger than kMostCopyBytes is refused with a
+    // notice (OnNotice): on the clipboard it would take twice its size again, and making it
+    // would hold the window. One that cannot be read back whole is refused as well.
     void Copy();
     static constexpr std::size_t kMostCopyBytes = std::size_t {32} << 20;
     void SelectAll() { SetSelection(0, FText.Size()); }
 
     // --- Position lines, the menu's extra items, clearing (RunLogPositions.cpp) ---
-    // A line naming a run's copy or the document with a line number is underlined; a
-    // double-click on it, or Enter with the caret on it, hands its position to OnPositionChosen.
-    void AddRunCopy(std::string_view fileName); // the file name of a run's temporary copy
-    std::function<std::string()> DocumentName;  // the document's file name, empty when unnamed
+    // A line of a run naming its copy or its document with a line number is underlined; a
+    // double-click on it, or Enter with the caret on it, hands its position to OnPositionChosen
+    // when the run's document is the open one, else tells OnNotice which file the line names.
+    void AddRun(std::string_view copyPath);    // a run's output begins on the last line
+    void DocumentReplaced() { ++FDocumentNumber; } // New, Open or a recovered copy took its place
+    std::function<std::string()> DocumentName; // the document's file, absolute; empty when unnamed
     std::function<void(TSourcePosition)> OnPositionChosen;
+    // Notices for the status bar: a refused copy, a position line of another document.
+    std::function<void(const std::string&)> OnNotice;
     std::optional<TSourcePosition> PositionOfLine(std::size_t line) const;
     std::size_t LineStart(std::size_t line) const { return FText.LineStart(line); }
     std::size_t LineEnd(std::size_t line) const { return FText.LineEnd(line); } // before its line break
     bool IsUnderlined(std::size_t line) const; // as the last paint drew it
     // Items shown in the context menu after Copy and Select All.
     void SetMenuActions(std::vector<QAction*> actions) { FMenuActions = std::move(actions); }
-    // Empties the log: text, styles, selection and the copies' names.
+    // Empties the log: text, styles, selection and the runs.
     void Clear();
 
 protected:
@@ -136,15 +141,17 @@ private:
     // Status and error lines by line number; every other line is output.
     std::map<std::size_t, TLineStyle> FLineStyles;
     // Position lines (RunLogPositions.cpp): whether a finished line is one, found when it is
-    // first drawn; the names they were found with.
-    std::vector<std::string> PositionNames() const;
+    // first drawn; the open document they were found for.
+    TOpenDocument OpenDocument() const;
+    std::optional<TSourcePosition> PositionIn(std::size_t line, const TOpenDocument& open) const;
     bool ChoosePosition(std::size_t line);
     // width: of the line's text, asked for only when the line is underlined.
     void DrawPositionUnderline(QPainter& painter, std::size_t line, double y, const std::function<double()>& width,
                                const QColor& colour) const;
     void AddMenuActions(QMenu& menu) const;
-    std::vector<std::string> FRunCopies;
-    mutable std::vector<std::string> FCachedNames;
+    TRunSources FRuns;
+    unsigned long FDocumentNumber = 0;
+    mutable TOpenDocument FCachedDocument;
     mutable std::unordered_map<std::size_t, bool> FPositionLines;
     std::vector<QAction*> FMenuActions;
     std::size_t FAnchor = 0;

@@ -5,12 +5,24 @@
 
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
+#include "app/ui/SaveProgress.h"
+#include "app/ui/StatusNotice.h"
 #include "app/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
+#include "util/Errors.h"
 #include "util/FileSystem.h"
 
 #include <QAction>
 #include <QTabWidget>
+
+namespace {
+
+// A log at least this large is saved with a bar and Cancel; a smaller one takes a moment.
+constexpr std::size_t kLogProgressBytes = std::size_t {32} << 20;
+// The line of a save's failure that says where the file's old content is kept.
+constexpr std::string_view kKeptElsewhere = "The previous content is kept in";
+
+} // namespace
 
 void TfmQuillrunMain::LogStatus(const std::string& text)
 {
@@ -34,8 +46,9 @@ void TfmQuillrunMain::acToggleAutoScrollExecute() { acToggleAutoScroll->setCheck
 
 void TfmQuillrunMain::InitRunLogCommands()
 {
-    memoRun->DocumentName = [this] { return FFileName; };
+    memoRun->DocumentName = [this] { return RecentPath(FFileName); }; // absolute, as a run records it
     memoRun->OnPositionChosen = [this](TSourcePosition position) { ShowSourcePosition(position.line, position.column); };
+    memoRun->OnNotice = [this](const std::string& text) { ShowStatusNotice(*sbMain, FromBytes(text), kPassingNoticeMs); };
     acSaveLog = new QAction(QStringLiteral("Save the log\u2026"), this);
     acSaveLog->setObjectName(QStringLiteral("acSaveLog"));
     connect(acSaveLog, &QAction::triggered, this, [this] { Guarded([this] { acSaveLogExecute(); }); });
@@ -64,10 +77,25 @@ void TfmQuillrunMain::acSaveLogExecute()
     const auto chosen = Dialogs().SaveFileName(this, options);
     if (!chosen) return;
     // The bytes as the log holds them: the script's output unchanged, LF after each status
-    // line. Written a block at a time: a log of gigabytes is never copied into memory, and
-    // takes seconds, shown by the wait cursor.
-    const TScreenCursor wait(Qt::WaitCursor);
-    SaveFilePieces(*chosen, [this](const std::function<bool(std::string_view)>& put) { return memoRun->EachPiece(put); });
+    // line. Written a block at a time: a log of gigabytes is never copied into memory.
+    const TBytePieces log = [this](const std::function<bool(std::string_view)>& put) { return memoRun->EachPiece(put); };
+    const std::size_t total = memoRun->Length();
+    if (total < kLogProgressBytes) {
+        const TScreenCursor wait(Qt::WaitCursor);
+        SaveFilePieces(*chosen, log);
+        return;
+    }
+    // A large log takes seconds: a bar shows how far the save is, and Cancel stops it. A
+    // cancelled save is a failed write to the file, which stays as it was.
+    TSaveProgress progress(this, options.title, QStringLiteral("Saving the log to %1\u2026").arg(FromBytes(*chosen)), total);
+    try {
+        SaveFilePieces(*chosen, progress.Counting(log));
+    } catch (const EQuillrunError& error) {
+        // Only where the old content could not be put back is there more to say.
+        if (!progress.Cancelled() || std::string_view(error.what()).find(kKeptElsewhere) != std::string_view::npos)
+            throw;
+        ShowStatusNotice(*sbMain, QStringLiteral("The log was not saved."), kPassingNoticeMs);
+    }
 }
 
 void TfmQuillrunMain::acClearLogExecute()

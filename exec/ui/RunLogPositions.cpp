@@ -1,5 +1,6 @@
 // The run log's position lines (drawn underlined; a double-click or Enter on one leads to the
-// script), the extra items of its context menu, and clearing it.
+// script of the run that printed it, or says which file it names), the extra items of its
+// context menu, and clearing it.
 #include "exec/ui/RunLog.h"
 
 #include <QMenu>
@@ -16,26 +17,20 @@ constexpr std::size_t kMostCachedLines = 1 << 16;
 
 } // namespace
 
-void TRunLog::AddRunCopy(std::string_view fileName)
-{
-    const std::string name(FileNamePart(fileName));
-    if (!name.empty() && std::find(FRunCopies.begin(), FRunCopies.end(), name) == FRunCopies.end())
-        FRunCopies.push_back(name);
-}
+void TRunLog::AddRun(std::string_view copyPath) { FRuns.Add(FText.LineCount() - 1, copyPath, OpenDocument()); }
 
-std::vector<std::string> TRunLog::PositionNames() const
-{
-    std::vector<std::string> names = FRunCopies;
-    if (DocumentName) names.emplace_back(FileNamePart(DocumentName()));
-    return names;
-}
+TOpenDocument TRunLog::OpenDocument() const { return {DocumentName ? DocumentName() : std::string(), FDocumentNumber}; }
 
-std::optional<TSourcePosition> TRunLog::PositionOfLine(std::size_t line) const
+std::optional<TSourcePosition> TRunLog::PositionOfLine(std::size_t line) const { return PositionIn(line, OpenDocument()); }
+
+std::optional<TSourcePosition> TRunLog::PositionIn(std::size_t line, const TOpenDocument& open) const
 {
-    if (line >= FText.LineCount()) return std::nullopt;
+    // Only a run's lines: the names are those of the run that printed the line.
+    const TRunSource* run = FRuns.RunOfLine(line);
+    if (!run || line >= FText.LineCount()) return std::nullopt;
     const std::size_t start = FText.LineStart(line);
     const std::size_t end = std::min(FText.LineEnd(line), start + kPositionLineBytes);
-    return FindSourcePosition(FText.Text(start, end), PositionNames());
+    return FindSourcePosition(FText.Text(start, end), PositionNamesOf(*run, open));
 }
 
 bool TRunLog::IsUnderlined(std::size_t line) const
@@ -46,7 +41,7 @@ bool TRunLog::IsUnderlined(std::size_t line) const
     const auto known = FPositionLines.find(line);
     if (known != FPositionLines.end()) return known->second;
     if (FPositionLines.size() >= kMostCachedLines) FPositionLines.clear();
-    const bool found = PositionOfLine(line).has_value();
+    const bool found = PositionIn(line, FCachedDocument).has_value();
     FPositionLines.emplace(line, found);
     return found;
 }
@@ -54,11 +49,11 @@ bool TRunLog::IsUnderlined(std::size_t line) const
 void TRunLog::DrawPositionUnderline(QPainter& painter, std::size_t line, double y, const std::function<double()>& width,
                                     const QColor& colour) const
 {
-    // The names can change (a run's copy added, the document saved under a new name): the
-    // lines already judged are judged again.
-    std::vector<std::string> names = PositionNames();
-    if (names != FCachedNames) {
-        FCachedNames = std::move(names);
+    // Another document opened, or the document saved under a new name: the lines already
+    // judged are judged again.
+    TOpenDocument open = OpenDocument();
+    if (open != FCachedDocument) {
+        FCachedDocument = std::move(open);
         FPositionLines.clear();
     }
     if (!IsUnderlined(line)) return;
@@ -73,9 +68,14 @@ void TRunLog::DrawPositionUnderline(QPainter& painter, std::size_t line, double 
 bool TRunLog::ChoosePosition(std::size_t line)
 {
     if (!OnPositionChosen) return false;
-    const auto position = PositionOfLine(line);
+    const TOpenDocument open = OpenDocument();
+    const auto position = PositionIn(line, open);
     if (!position) return false;
-    OnPositionChosen(*position);
+    // A line of a run of another document never leads into the open one; it says where it
+    // leads instead.
+    const TRunSource& run = *FRuns.RunOfLine(line);
+    if (LeadsInto(run, open)) OnPositionChosen(*position);
+    else if (OnNotice) OnNotice(ElsewhereMessage(run, *position));
     return true;
 }
 
@@ -92,7 +92,7 @@ void TRunLog::Clear()
     FLongLines.clear();
     FLineStyles.clear();
     FPositionLines.clear();
-    FRunCopies.clear();
+    FRuns.Clear();
     FAnchor = FCaret = 0;
     FWantCell = -1;
     FSelecting = false;

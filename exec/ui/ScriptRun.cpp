@@ -220,7 +220,6 @@ void TScriptRun::Stop()
 bool TScriptRun::DeferClose()
 {
     if (!FRunning) return false;
-    if (!FCloseAfterRun) FHost.logStatus("The window closes when the script ends. Stop ends it now.");
     FCloseAfterRun = true;
     return true;
 }

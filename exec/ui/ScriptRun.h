@@ -81,7 +81,7 @@ public:
     void DeleteTempSource();
 
     // A close of the window asked for (and confirmed) during a run: true when it has to wait
-    // for the end of the run, which the log then says once.
+    // for the end of the run.
     bool DeferClose();
     // True once, when a deferred close is due because the run has ended.
     bool TakeDeferredClose();

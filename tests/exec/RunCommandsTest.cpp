@@ -3,6 +3,7 @@
 // folder of the test and the temporary copies in a temporary folder of the test.
 #include "exec/RunFixture.h"
 
+#include "app/ui/StatusNotice.h"
 #include "support/ScratchFiles.h"
 
 #include "exec/CommandLine.h"
@@ -30,6 +31,8 @@ const std::string kPropertiesOff =
     "#\r\n# webl.properties\r\n#\r\n\r\n"
     "http.proxySet=False\r\nhttp.proxyHost=\r\nhttp.proxyPort=\r\nhttp.nonProxyHosts=\r\n\r\n"
     "ftpProxySet=False\r\nftpProxyHost=\r\nftpProxyPort=\r\nftpNonProxyHosts=\r\n \r\n";
+
+const QString kCloseWaits = QStringLiteral("The window closes when the script ends. Stop ends it now.");
 
 class RunCommand : public RunFixture {
 protected:
@@ -672,7 +675,7 @@ TEST_F(RunCommand, EditsTypedWhileACloseWaitsAreAskedAboutAtTheEnd)
         window->close();
     });
     Then([&] { return dialogs.boxes.size() == 1; }, [&] {
-        EXPECT_TRUE(LogHas("The window closes when the script ends. Stop ends it now.\n"));
+        EXPECT_EQ(StatusNotice(*window->sbMain), kCloseWaits);
         window->edCode->SetCaretXY(1, 1);
         Type("typed later");
         dialogs.messageAnswers.push_back(TMsgResult::Cancel);
@@ -682,6 +685,7 @@ TEST_F(RunCommand, EditsTypedWhileACloseWaitsAreAskedAboutAtTheEnd)
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].caption, "Save confirmation");
     EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window";
+    EXPECT_EQ(StatusNotice(*window->sbMain), "") << "the close no longer waits";
     EXPECT_NE(window->edCode->Text().find("typed later"), std::string::npos);
     EXPECT_FALSE(window->Saved());
 
@@ -690,6 +694,47 @@ TEST_F(RunCommand, EditsTypedWhileACloseWaitsAreAskedAboutAtTheEnd)
     window->close();
     EXPECT_EQ(dialogs.boxes.size(), 3u);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The program's notices during a run go to the status bar: a line the script is still
+// writing is not cut in two by them, and the log holds only what the run wrote.
+TEST_F(RunCommand, NoticesDuringARunLeaveTheScriptsLineWhole)
+{
+    const QString copyRefusal = "The selection of 33 MB is too large to copy. At most 32 MB go to the clipboard.";
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        QString notice;
+    } rows[] = {
+        {"a copy too large", [&] {
+             window->memoRun->setFocus();
+             window->memoRun->SelectAll();
+             QTest::keyClick(window->memoRun, Qt::Key_C, Qt::ControlModifier);
+         }, copyRefusal},
+        {"a close that waits for the run", [&] { window->close(); }, kCloseWaits},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start(); // a fresh window: the close of the last row ends it
+        UseEngine();
+        // Earlier output the size of the refused selection: 33 MB with the lines to come.
+        const std::string chunk = std::string(1023, 'o') + "\n";
+        for (int i = 0; i < 33 * 1024 - 1; ++i) window->AppendOutput(chunk);
+        // The script writes half a line, waits, and ends it.
+        OpenScript("#!nonl first half\r\n#!sleep 2000\r\n#!out , second half\r\n");
+        const size_t before = window->memoRun->Length();
+        const auto since = [&] { return window->memoRun->Text(before, window->memoRun->Length()); };
+        bool inTime = false; // the notice came while the line was still half written
+        Then([&] { return since().find("first half") != std::string::npos; }, [&] {
+            row.act();
+            inTime = since().find("second half") == std::string::npos;
+        });
+        Then([&] { return StatusNotice(*window->sbMain) == row.notice; }, [] {});
+        Run();
+        EXPECT_EQ(since(), "Running...\nfirst half, second half\nDone.\n");
+        EXPECT_TRUE(inTime) << "the script ended its line before the notice: nothing was tried";
+    }
+    EXPECT_FALSE(window->isVisible()) << "the waiting close took effect at the end of the run";
 }
 
 // What a script left running in its group ends with the run, also when the script itself

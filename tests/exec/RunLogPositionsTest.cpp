@@ -1,12 +1,22 @@
 // The run log's position lines with the real java and the stand-in engine: lines naming the
 // run's copy or the document are underlined, a double-click or Enter on one shows the script
-// at that line, a double-click elsewhere still selects a word; and the log's Save and Clear.
+// at that line when the run's document is open and says which file it names otherwise, a
+// double-click elsewhere still selects a word; and the log's Save (a large log with a bar and
+// Cancel) and Clear.
 #include "exec/RunFixture.h"
+
+#include "app/ui/Application.h"
+#include "app/ui/StatusNotice.h"
 
 #include "util/FileSystem.h"
 
 #include <QImage>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
+
+#include <filesystem>
+#include <set>
 
 namespace {
 
@@ -135,6 +145,96 @@ TEST_F(RunLogPositions, FinishedLinesAndRenamedDocuments)
     EXPECT_TRUE(Log().IsUnderlined(renamedLine));
     EXPECT_FALSE(Log().IsUnderlined(line));
     EXPECT_EQ(Log().PositionOfLine(renamedLine), (TSourcePosition {3, 0}));
+    // Renamed, it is still the document the run ran: its lines lead into it.
+    Log().setFocus();
+    Log().SetSelection(Log().LineStart(renamedLine), Log().LineStart(renamedLine));
+    QTest::keyClick(&Log(), Qt::Key_Return);
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(window->edCode->CaretY(), 3);
+}
+
+// A run's position lines lead only into the document that run started from. After another
+// file is opened (or New), they lead nowhere and say which file they name; opening that file
+// again makes them lead into it.
+TEST_F(RunLogPositions, AnEarlierRunsLinesLeadOnlyIntoItsOwnDocument)
+{
+    std::string script = "#!where :150: unknown variable x\r\n#!out script.webl(7,4): warning\r\n";
+    for (int n = 3; n <= 200; ++n) script += "// line " + std::to_string(n) + "\r\n";
+    const std::string scriptPath = OpenScript(script, "script.webl");
+    window->resize(700, 500);
+    Run();
+    const std::size_t copyLine = LineWith(":150: unknown variable x");
+    const std::size_t documentLine = LineWith("script.webl(7,4)");
+
+    // Another file of 300 lines, as long as the lines named: a wrong jump would land.
+    std::string other;
+    for (int n = 1; n <= 300; ++n) other += "other " + std::to_string(n) + "\r\n";
+    const std::string otherPath = dir.File("other.webl");
+    WriteBytes(otherPath, other);
+    window->Pages->setCurrentWidget(window->tsRun);
+    dialogs.fileAnswers.push_back(otherPath);
+    window->LoadFile->trigger();
+    ASSERT_EQ(window->FileName(), otherPath);
+    window->edCode->SetCaretXY(1, 1);
+
+    const std::string elsewhere = "This line refers to line %1 of " + scriptPath + ", which is not the open document.";
+    const struct {
+        const char* name;
+        std::size_t line;
+        int lineNumber;
+        bool byKey;
+    } rows[] = {{"the copy, double-click", copyLine, 150, false}, {"the copy, Enter", copyLine, 150, true},
+                {"the document's name, double-click", documentLine, 7, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        window->Pages->setCurrentWidget(window->tsRun);
+        Log().viewport()->repaint();
+        EXPECT_TRUE(Log().IsUnderlined(row.line));
+        if (row.byKey) {
+            Log().setFocus();
+            Log().SetSelection(Log().LineStart(row.line), Log().LineStart(row.line));
+            QTest::keyClick(&Log(), Qt::Key_Return);
+        } else {
+            QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(row.line, 3));
+        }
+        EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+        EXPECT_EQ(window->edCode->CaretY(), 1);
+        EXPECT_EQ(window->FileName(), otherPath);
+        EXPECT_EQ(StatusNotice(*window->sbMain), FromBytes(elsewhere).arg(row.lineNumber));
+        ClearStatusNotice(*window->sbMain, StatusNotice(*window->sbMain));
+    }
+
+    // The file opened again (from the recent list): the lines lead into it once more.
+    window->MRUManager1Click(scriptPath);
+    ASSERT_EQ(window->FileName(), scriptPath);
+    window->Pages->setCurrentWidget(window->tsRun);
+    QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(copyLine, 3));
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(window->edCode->CaretY(), 150);
+    EXPECT_EQ(StatusNotice(*window->sbMain), "");
+}
+
+// A run of an unnamed document: its lines lead into it while it is open, also once it is
+// saved, and nowhere after New has put another unnamed text in its place.
+TEST_F(RunLogPositions, AnUnnamedRunsLinesLeadNowhereAfterNew)
+{
+    window->NewFileExecute();
+    Type("#!where :2: oops");
+    QTest::keyClick(window->edCode, Qt::Key_Return);
+    Type("second line");
+    Run();
+    ASSERT_TRUE(LogHas("Done.")) << Log().Bytes();
+    const std::size_t line = LineWith(":2: oops");
+    QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(line, 3));
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(window->edCode->CaretY(), 2);
+
+    dialogs.messageAnswers.push_back(TMsgResult::No); // the edits are not saved
+    window->NewFileExecute();
+    window->Pages->setCurrentWidget(window->tsRun);
+    QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(line, 3));
+    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(StatusNotice(*window->sbMain), "This line refers to line 2 of an unnamed script that is no longer open.");
 }
 
 TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
@@ -196,6 +296,97 @@ TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
     EXPECT_EQ(Log().Bytes(), "Running...\nagain\nDone.\n");
     EXPECT_EQ(Log().StyleAt(0), TRunLog::StyleStatus);
     EXPECT_EQ(Log().StyleAt(11), TRunLog::StyleOutput);
+}
+
+// A log of tens of megabytes is saved with a bar and Cancel. Cancel, given in any of the
+// ways a user has, leaves the file as it was (replaced by a new file, written in place, or
+// not there yet) and nothing else in its folder; a save left to finish writes the whole log.
+TEST_F(RunLogPositions, SavingALargeLogShowsProgressAndCancelLeavesTheFileAsItWas)
+{
+    window->LogStatus("Running...");
+    std::string chunk;
+    for (int i = 0; chunk.size() < (1u << 20); ++i) chunk += "output line " + std::to_string(i) + "\n";
+    while (Log().Length() < (40u << 20)) window->AppendOutput(chunk);
+    const std::string folder = dir.File("saves");
+    std::filesystem::create_directories(folder);
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    };
+
+    // Watches the box while the save serves events; once its bar has moved, cancels it as
+    // the row says.
+    enum class TCancel { None, Button, EscapeKey, CloseBox };
+    struct TWatch {
+        bool seen = false;
+        int most = 0;
+        bool cancelled = false;
+    };
+    const auto save = [&](const std::string& file, TCancel how) {
+        TWatch watch;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = window->findChild<QProgressDialog*>(QStringLiteral("SaveProgress"));
+            if (!box || !box->isVisible()) return;
+            watch.seen = true;
+            watch.most = std::max(watch.most, box->value());
+            if (how == TCancel::None || watch.cancelled || box->value() == 0) return;
+            watch.cancelled = true;
+            switch (how) {
+            case TCancel::Button: QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton); break;
+            case TCancel::EscapeKey: QTest::keyClick(box, Qt::Key_Escape); break;
+            case TCancel::CloseBox: box->close(); break;
+            case TCancel::None: break;
+            }
+        });
+        watcher.start();
+        dialogs.fileAnswers.push_back(file);
+        window->acSaveLog->trigger();
+        watcher.stop();
+        auto* box = window->findChild<QProgressDialog*>(QStringLiteral("SaveProgress"));
+        EXPECT_TRUE(!box || !box->isVisible()) << "the box stayed";
+        return watch;
+    };
+
+    const std::string old = "the log saved before\n";
+    const struct {
+        const char* name;
+        const char* file;
+        bool exists;
+        const char* secondName; // a hard link: the file is written in place
+        TCancel how;
+    } rows[] = {{"replaced by a new file, Cancel clicked", "replaced.txt", true, nullptr, TCancel::Button},
+                {"written in place, Escape pressed", "in-place.txt", true, "second name.txt", TCancel::EscapeKey},
+                {"not there yet, the box closed", "new.txt", false, nullptr, TCancel::CloseBox}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = folder + "/" + row.file;
+        if (row.exists) WriteBytes(file, old);
+        if (row.secondName) std::filesystem::create_hard_link(file, folder + "/" + row.secondName);
+        const auto before = listing();
+        const TWatch watch = save(file, row.how);
+        EXPECT_TRUE(watch.seen) << "no progress shown";
+        EXPECT_TRUE(watch.cancelled);
+        if (row.exists) EXPECT_EQ(ReadBytes(file), old);
+        else EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(listing(), before) << "something was left in the folder";
+        EXPECT_EQ(StatusNotice(*window->sbMain), "The log was not saved.");
+        EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+        ClearStatusNotice(*window->sbMain, StatusNotice(*window->sbMain));
+    }
+
+    // Left to finish, over an existing file: the bar runs to its end, and the file holds
+    // every byte of the log.
+    const std::string whole = folder + "/whole.txt";
+    WriteBytes(whole, old);
+    const TWatch watch = save(whole, TCancel::None);
+    EXPECT_TRUE(watch.seen);
+    EXPECT_EQ(watch.most, 1000);
+    EXPECT_TRUE(ReadBytes(whole) == Log().Bytes()) << "the saved log differs";
+    EXPECT_EQ(StatusNotice(*window->sbMain), "");
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the keys and the mouse, scrolling, and the autoscroll switch.
 #include "support/MainWindowFixture.h"
 
+#include "app/ui/StatusNotice.h"
 #include "exec/ui/RunLog.h"
 #include "support/ScratchFiles.h"
 #include "util/ScratchFile.h"
@@ -456,9 +457,10 @@ TEST_F(RunLogCase, PositionLinesAreJudgedByTheirStart)
     }
 }
 
-// A selection beyond what the clipboard takes is refused with a red line, and the clipboard
-// keeps what it had; a smaller one is copied as usual.
-TEST_F(RunLogCase, CopyingMoreThanTheClipboardTakesIsRefusedWithARedLine)
+// A selection beyond what the clipboard takes is refused with a notice in the status bar,
+// and the clipboard keeps what it had; the log itself gains nothing. A smaller selection is
+// copied as usual.
+TEST_F(RunLogCase, CopyingMoreThanTheClipboardTakesIsRefusedWithANotice)
 {
     window->LogStatus("Running...");
     const std::string chunk = std::string(65535, 'x') + "\n";
@@ -469,18 +471,19 @@ TEST_F(RunLogCase, CopyingMoreThanTheClipboardTakesIsRefusedWithARedLine)
     Log().SelectAll();
     QTest::keyClick(&Log(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
-    const std::string message = "Quillrun: The selection of " + std::to_string((length + (1u << 20) - 1) >> 20)
-        + " MB is too large to copy. At most 32 MB go to the clipboard.\n";
-    ASSERT_EQ(Log().Length(), length + message.size());
-    EXPECT_EQ(Log().Text(length, Log().Length()), message);
-    EXPECT_EQ(Log().StyleAt(length), TRunLog::StyleError);
+    const QString notice = "The selection of " + QString::number((length + (1u << 20) - 1) >> 20)
+        + " MB is too large to copy. At most 32 MB go to the clipboard.";
+    EXPECT_EQ(StatusNotice(*window->sbMain), notice);
+    EXPECT_EQ(Log().Length(), length);
     // The selection stays for the user to narrow; the window's Copy command refuses it too.
     EXPECT_EQ(Log().Anchor(), 0u);
     EXPECT_EQ(Log().Caret(), length);
+    ClearStatusNotice(*window->sbMain, notice);
     window->EditCopy1->setEnabled(true);
     window->EditCopy1->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
-    EXPECT_EQ(Log().Length(), length + 2 * message.size());
+    EXPECT_EQ(StatusNotice(*window->sbMain), notice);
+    EXPECT_EQ(Log().Length(), length);
 
     Log().SetSelection(length - 10, length - 2);
     QTest::keyClick(&Log(), Qt::Key_C, Qt::ControlModifier);

@@ -204,13 +204,14 @@ TEST_F(ScriptRun, ACloseAskedForDuringARunIsDueOnceWhenItEnds)
     bool deferred = false, dueWhileRunning = true;
     RunWith(Request("#!out started\r\n#!sleep 300\r\n"), [&] { return host.output == "started\n"; }, [&] {
         deferred = run->DeferClose();
-        run->DeferClose(); // asked twice: said once
+        run->DeferClose(); // asked twice
         dueWhileRunning = run->CloseIsDue();
     });
     EXPECT_TRUE(deferred);
     EXPECT_FALSE(dueWhileRunning);
-    EXPECT_EQ(std::count(host.events.begin(), host.events.end(),
-                         "status:The window closes when the script ends. Stop ends it now."), 1);
+    // The log holds only the run: the window tells of the waiting close elsewhere.
+    EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "phase:cleaned up",
+                                                     "status:Done.", "phase:ended"}));
     EXPECT_TRUE(run->TakeDeferredClose());
     EXPECT_FALSE(run->TakeDeferredClose());
 }
