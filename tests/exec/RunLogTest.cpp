@@ -434,7 +434,7 @@ TEST_F(RunLogCase, PositionLinesAreJudgedByTheirStart)
 {
     window->Pages->setCurrentWidget(window->tsRun);
     Log().resize(600, 300);
-    Log().AddRunCopy("/tmp/~wl1A2B3.webl");
+    Log().AddRun("/tmp/~wl1A2B3.webl");
     window->LogStatus("Running...");
     const std::string megabytes(4u << 20, 'x');
     window->AppendOutput("/tmp/~wl1A2B3.webl:3:0: error ");
