@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -52,8 +53,8 @@ std::string IniValue(const std::string& text, const std::string& section, const 
     return value;
 }
 
-// The children of a process, read from /proc.
-std::vector<pid_t> ChildrenOf(pid_t parent)
+// The children of a process whose command line holds the text, read from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent, const std::string& commandText)
 {
     std::vector<pid_t> children;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -68,7 +69,10 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
         char state = 0;
         pid_t ppid = 0;
         rest >> state >> ppid;
-        if (ppid == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
+        if (ppid != parent) continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string command((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (command.find(commandText) != std::string::npos) children.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return children;
 }
@@ -235,7 +239,7 @@ TEST_F(SettingsInstances, ACloseDuringARunSavesAtTheRequest)
     Xdotool({"windowfocus", "--sync", std::to_string(window)});
     Xdotool({"key", "F9"});
     std::vector<pid_t> runs;
-    ASSERT_TRUE(WaitFor([&] { return !(runs = ChildrenOf(program)).empty(); })) << "no run started";
+    ASSERT_TRUE(WaitFor([&] { return !(runs = ChildrenOf(program, "WebL.jar")).empty(); })) << "no run started";
 
     ASSERT_TRUE(AskWindowToClose(server->display, window));
     const bool saved = WaitFor([&] {
