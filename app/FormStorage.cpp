@@ -170,16 +170,22 @@ void RestoreStoredProperties(const RegistryStore& store, const TPropertyAccessMa
     }
 }
 
-void SaveStoredProperties(RegistryStore& store, const TPropertyAccessMap& controls)
+std::vector<std::pair<std::string, std::string>> StoredPropertyValues(const TPropertyAccessMap& controls)
 {
+    std::vector<std::pair<std::string, std::string>> values;
     for (const auto& property : StoredProperties()) {
         if (property.kind == TStoredKind::Text)
-            store.WriteString(MainFormSection, property.valueName,
-                              TrimBlanksAndControls(AccessFor<TTextAccess>(controls, property).get()));
+            values.emplace_back(property.valueName,
+                                TrimBlanksAndControls(AccessFor<TTextAccess>(controls, property).get()));
         else
-            store.WriteString(MainFormSection, property.valueName,
-                              BoolToText(AccessFor<TBooleanAccess>(controls, property).get()));
+            values.emplace_back(property.valueName, BoolToText(AccessFor<TBooleanAccess>(controls, property).get()));
     }
+    return values;
+}
+
+void SaveStoredProperties(RegistryStore& store, const TPropertyAccessMap& controls)
+{
+    for (const auto& [name, text] : StoredPropertyValues(controls)) store.WriteString(MainFormSection, name, text);
 }
 
 // ---- Window placement ----
@@ -213,21 +219,26 @@ std::optional<TFormPlacement> RestorePlacement(const RegistryStore& store, const
     return placement;
 }
 
-void SavePlacement(RegistryStore& store, const TFormPlacement& placement, TSaveMoment moment)
+std::vector<std::pair<std::string, std::string>> PlacementValues(const TFormPlacement& placement, TSaveMoment moment)
 {
     const std::string suffix = ScreenSuffix(placement);
     const std::string minMax = FourInts(placement.minPosition.x, placement.minPosition.y,
                                         placement.maxPosition.x, placement.maxPosition.y);
     const TFormRect& r = placement.normalPosition;
     const std::string normal = FourInts(r.left, r.top, r.right, r.bottom);
-    store.WriteString(MainFormSection, "Flags", std::to_string(placement.flags));
-    store.WriteString(MainFormSection, "ShowCmd", std::to_string(placement.showCmd));
-    store.WriteString(MainFormSection, "PixelsPerInch", std::to_string(placement.pixelsPerInch));
-    store.WriteString(MainFormSection, "MinMaxPos" + suffix, minMax);
-    store.WriteString(MainFormSection, "MinMaxPos", minMax);
-    store.WriteString(MainFormSection, "NormPos" + suffix, normal);
-    store.WriteString(MainFormSection, "NormPos", normal);
-    store.WriteString(MainFormSection, "Visible", moment == TSaveMoment::Closing ? "0" : "1");
+    return {{"Flags", std::to_string(placement.flags)},
+            {"ShowCmd", std::to_string(placement.showCmd)},
+            {"PixelsPerInch", std::to_string(placement.pixelsPerInch)},
+            {"MinMaxPos" + suffix, minMax},
+            {"MinMaxPos", minMax},
+            {"NormPos" + suffix, normal},
+            {"NormPos", normal},
+            {"Visible", moment == TSaveMoment::Closing ? "0" : "1"}};
+}
+
+void SavePlacement(RegistryStore& store, const TFormPlacement& placement, TSaveMoment moment)
+{
+    for (const auto& [name, text] : PlacementValues(placement, moment)) store.WriteString(MainFormSection, name, text);
 }
 
 namespace {
@@ -276,7 +287,50 @@ void SaveRecentFiles(RegistryStore& store, const TMruList& list)
     for (size_t i = 0; i < items.size(); ++i) store.WriteString(RecentFilesSection, ItemName(i), items[i]);
 }
 
+TMruList MergeRecentFiles(const TMruList& stored, const std::vector<std::string>& before, const TMruList& now)
+{
+    // Only additions change the list: `now` is its added entries, newest first, over what
+    // is left of `before`. The shortest such run of added entries is this window's part.
+    const auto& items = now.Items();
+    size_t added = items.size();
+    for (size_t count = 0; count < items.size(); ++count) {
+        TMruList replay(now.Rule());
+        for (auto it = before.rbegin(); it != before.rend(); ++it) replay.Add(*it);
+        for (size_t i = count; i-- > 0;) replay.Add(items[i]);
+        if (replay.Items() == items) {
+            added = count;
+            break;
+        }
+    }
+    TMruList merged = stored;
+    for (size_t i = added; i-- > 0;) merged.Add(items[i]);
+    return merged;
+}
+
 // ---- The whole storage ----
+
+namespace {
+
+// The value's text when the store holds it as a string; nothing when it is missing or of
+// another type.
+std::optional<std::string> StringValue(const RegistryStore& store, std::string_view subkey, std::string_view name)
+{
+    if (store.ValueType(subkey, name) != TRegValueType::String) return std::nullopt;
+    return store.ReadString(subkey, name);
+}
+
+// Whether the store holds exactly the list, as SaveRecentFiles writes it.
+bool HoldsRecentFiles(const RegistryStore& store, const std::vector<std::string>& items)
+{
+    for (size_t i = 0; i < TMruList::Capacity; ++i) {
+        const auto value = StringValue(store, RecentFilesSection, ItemName(i));
+        if (i < items.size() ? value != items[i] : store.ValueType(RecentFilesSection, ItemName(i)) != TRegValueType::Missing)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TFormStorage::TFormStorage(RegistryStore& store, TMruList& recentFiles, TFormStorageWindow window)
     : FStore(store), FRecentFiles(recentFiles), FWindow(std::move(window))
@@ -285,37 +339,124 @@ TFormStorage::TFormStorage(RegistryStore& store, TMruList& recentFiles, TFormSto
     CheckPropertyAccess(FWindow.properties);
 }
 
+std::map<std::string, std::string> TFormStorage::StoredTexts(const TValueTexts& values) const
+{
+    std::map<std::string, std::string> texts;
+    for (const auto& [name, text] : values)
+        if (auto stored = StringValue(FStore, MainFormSection, name)) texts.emplace(name, std::move(*stored));
+    return texts;
+}
+
 void TFormStorage::Restore()
 {
     if (FLifecycle.Restored()) return;
     FLifecycle.RestoreStarted();
     FStore.CreateKey("");
-    if (const auto placement = RestorePlacement(FStore, FWindow.getPlacement())) FWindow.setPlacement(*placement);
+    std::map<std::string, std::string> placementReads;
+    std::map<std::string, std::string> propertyReads;
     try {
-        RestoreRecentFiles(FStore, FRecentFiles);
+        const TFormPlacement current = FWindow.getPlacement();
+        const auto stored = StoredTexts(PlacementValues(current, TSaveMoment::Closing));
+        if (const auto placement = RestorePlacement(FStore, current)) FWindow.setPlacement(*placement);
+        placementReads = stored;
+        try {
+            RestoreRecentFiles(FStore, FRecentFiles);
+        } catch (...) {
+            if (FWindow.recentFilesChanged) FWindow.recentFilesChanged(); // the menu shows what was read
+            throw;
+        }
+        if (FWindow.recentFilesChanged) FWindow.recentFilesChanged();
+        const auto storedProperties = StoredTexts(StoredPropertyValues(FWindow.properties));
+        RestoreStoredProperties(FStore, FWindow.properties);
+        propertyReads = storedProperties;
     } catch (...) {
-        if (FWindow.recentFilesChanged) FWindow.recentFilesChanged(); // the menu shows what was read
+        RememberRestored(placementReads, propertyReads);
         throw;
     }
-    if (FWindow.recentFilesChanged) FWindow.recentFilesChanged();
-    RestoreStoredProperties(FStore, FWindow.properties);
+    RememberRestored(placementReads, propertyReads);
+}
+
+void TFormStorage::RememberRestored(const std::map<std::string, std::string>& placementReads,
+                                    const std::map<std::string, std::string>& propertyReads)
+{
+    const auto remember = [](const TValueTexts& values, const std::map<std::string, std::string>& reads) {
+        TKnownValues known;
+        for (const auto& [name, text] : values) {
+            const auto read = reads.find(name);
+            known[name] = {read != reads.end() && read->second != text ? std::optional(read->second) : std::nullopt, text};
+        }
+        return known;
+    };
+    FKnownPlacement = remember(PlacementValues(FWindow.getPlacement(), TSaveMoment::Closing), placementReads);
+    FKnownProperties = remember(StoredPropertyValues(FWindow.properties), propertyReads);
+    FKnownRecentFiles = FRecentFiles.Items();
 }
 
 void TFormStorage::SaveOnClose()
 {
-    if (FLifecycle.TakeSave()) Save(TSaveMoment::Closing);
+    if (FLifecycle.TakeCloseSave()) Save(TSaveMoment::Closing);
 }
 
 void TFormStorage::SaveOnDestroy()
 {
-    if (FLifecycle.TakeSave()) Save(TSaveMoment::Destroying);
+    if (FLifecycle.TakeDestroySave()) Save(TSaveMoment::Destroying);
+}
+
+// A value is written when this window changed it since it last read or wrote it; when the
+// store lacks it (or holds another type); or when the restore read a text it had to change
+// (blanks trimmed, a click rule) and the store still holds that text. Any other value in the
+// store is another program's to keep.
+void TFormStorage::SaveValues(const TValueTexts& values, TKnownValues& known, bool whole)
+{
+    for (const auto& [name, text] : values) {
+        const auto found = known.find(name);
+        const bool changed = found == known.end() || found->second.own != text;
+        bool write = whole || changed;
+        if (!write) {
+            const auto stored = StringValue(FStore, MainFormSection, name);
+            write = !stored || (found->second.read && stored == found->second.read);
+        }
+        if (write) FStore.WriteString(MainFormSection, name, text);
+    }
+}
+
+void TFormStorage::SaveRecentFileChanges()
+{
+    TMruList stored(FRecentFiles.Rule());
+    bool readable = true;
+    try {
+        RestoreRecentFiles(FStore, stored);
+    } catch (const EQuillrunError&) {
+        readable = false; // a value of another type: this window's list mends it
+    }
+    const bool changed = FRecentFiles.Items() != FKnownRecentFiles;
+    const TMruList list = !readable ? FRecentFiles : changed ? MergeRecentFiles(stored, FKnownRecentFiles, FRecentFiles) : stored;
+    // A list stored with gaps, repeats or extra positions is written back in order.
+    if (!readable || !HoldsRecentFiles(FStore, list.Items())) SaveRecentFiles(FStore, list);
 }
 
 void TFormStorage::Save(TSaveMoment moment)
 {
+    // What other programs stored since this window read the store.
+    FStore.Refresh();
     FStore.CreateKey("");
-    SavePlacement(FStore, FWindow.getPlacement(), moment);
-    SaveRecentFiles(FStore, FRecentFiles);
-    SaveStoredProperties(FStore, FWindow.properties);
+    // The placement describes one window: written whole when any part of it changed.
+    const TValueTexts placement = PlacementValues(FWindow.getPlacement(), moment);
+    bool placementChanged = false;
+    for (const auto& [name, text] : placement) {
+        const auto found = FKnownPlacement.find(name);
+        placementChanged = placementChanged || found == FKnownPlacement.end() || found->second.own != text;
+    }
+    SaveValues(placement, FKnownPlacement, placementChanged);
+    SaveRecentFileChanges();
+    const TValueTexts properties = StoredPropertyValues(FWindow.properties);
+    SaveValues(properties, FKnownProperties, false);
     FStore.Flush();
+
+    // From here on, only changes made after this save are this window's to write.
+    FKnownPlacement.clear();
+    for (const auto& [name, text] : placement) FKnownPlacement[name] = {std::nullopt, text};
+    FKnownProperties.clear();
+    for (const auto& [name, text] : properties) FKnownProperties[name] = {std::nullopt, text};
+    FKnownRecentFiles = FRecentFiles.Items();
 }

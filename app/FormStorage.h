@@ -8,6 +8,10 @@
 //
 // The window hands over its controls as get/set pairs keyed by entry name
 // ("edJRE.Text"); the storage does the reading, trimming, matching and writing.
+//
+// Several programs may share the store (two windows on one profile, an editor on the
+// settings file): a save writes only what this window changed since it read the store,
+// fills in values the store lacks, and leaves every other value as it finds it then.
 #include "app/Configuration.h"
 #include "app/MruList.h"
 #include "app/RegistryStore.h"
@@ -17,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -66,6 +71,8 @@ void CheckPropertyAccess(const TPropertyAccessMap& controls);
 void RestoreStoredProperties(const RegistryStore& store, const TPropertyAccessMap& controls);
 // Writes every stored property in table order: trimmed text, or "True"/"False".
 void SaveStoredProperties(RegistryStore& store, const TPropertyAccessMap& controls);
+// The value names and texts that SaveStoredProperties writes, in its order.
+std::vector<std::pair<std::string, std::string>> StoredPropertyValues(const TPropertyAccessMap& controls);
 
 // ---- Window placement ----
 
@@ -106,6 +113,8 @@ std::optional<TFormPlacement> RestorePlacement(const RegistryStore& store, const
 // Writes Flags, ShowCmd, PixelsPerInch, MinMaxPos with and without the "(WxH)" screen
 // suffix, NormPos likewise, and Visible, in that order.
 void SavePlacement(RegistryStore& store, const TFormPlacement& placement, TSaveMoment moment);
+// The value names and texts that SavePlacement writes, in its order.
+std::vector<std::pair<std::string, std::string>> PlacementValues(const TFormPlacement& placement, TSaveMoment moment);
 
 // A window rectangle (its frame) kept inside an area, the screen's available part: moved
 // into the area, then shrunk where it is larger, but never below the minimum size. A window
@@ -121,18 +130,29 @@ TFormRect FitIntoArea(const TFormRect& rect, const TFormRect& area, int minWidth
 void RestoreRecentFiles(const RegistryStore& store, TMruList& list);
 // Replaces the subkey with Item_0..Item_<n-1> in list order.
 void SaveRecentFiles(RegistryStore& store, const TMruList& list);
+// The list another program stored (stored) with this window's additions made to it: the
+// entries that `now` has put on top of `before` (the list as this window read it), added
+// again in the order they were added. Every entry keeps its place in stored otherwise.
+TMruList MergeRecentFiles(const TMruList& stored, const std::vector<std::string>& before, const TMruList& now);
 
 // ---- The whole storage ----
 
-// When to save: only in a run in which a restore took place, and only once (at closing
-// with "Visible" "0", else at destruction with "1").
+// When to save: only in a run in which a restore took place; at every close that goes
+// ahead (with "Visible" "0"), and at destruction (with "1") only when no close saved.
 class TStorageLifecycle {
 public:
     void RestoreStarted() { FRestored = true; }
     bool Restored() const { return FRestored; }
     bool Saved() const { return FSaved; }
-    // True when the settings are to be saved now; they then count as saved.
-    bool TakeSave()
+    // True when the settings are to be saved at a close; they then count as saved.
+    bool TakeCloseSave()
+    {
+        if (!FRestored) return false;
+        FSaved = true;
+        return true;
+    }
+    // True when the settings are to be saved at destruction; they then count as saved.
+    bool TakeDestroySave()
     {
         if (!FRestored || FSaved) return false;
         FSaved = true;
@@ -162,21 +182,42 @@ public:
     // restores. A placement or recent-file value of another type than a string raises
     // EQuillrunError; what was restored before it stays.
     void Restore();
-    // When closing goes ahead: saves with "Visible" "0", unless no restore took place or
-    // the settings were saved already, then flushes the store once. A write failure raises
-    // EQuillrunError ("Failed to set data for '<name>'") and the values after it are not
-    // written.
+    // When closing goes ahead (also a close that waits, and again at the real close):
+    // saves with "Visible" "0" unless no restore took place, then flushes the store once.
+    // Only what changed since the restore or the last save is written, over what the store
+    // holds now; a value the store lacks is filled in. A write failure raises EQuillrunError
+    // ("Failed to set data for '<name>'") and the values after it are not written.
     void SaveOnClose();
-    // During the window's destruction: saves with "Visible" "1" on the same conditions.
+    // During the window's destruction: saves with "Visible" "1", unless no restore took
+    // place or a close saved already.
     void SaveOnDestroy();
 
     const TStorageLifecycle& Lifecycle() const { return FLifecycle; }
 
 private:
+    // What a value was when this window last read or wrote it.
+    struct TKnownValue {
+        std::optional<std::string> read; // the stored text the restore read, when it changed it
+        std::string own;                 // the window's text then
+    };
+    using TKnownValues = std::map<std::string, TKnownValue, std::less<>>;
+    using TValueTexts = std::vector<std::pair<std::string, std::string>>;
+
     void Save(TSaveMoment moment);
+    // Remembers the window's values after a restore (reads: what the store held for the
+    // values the restore took; nothing for the others).
+    void RememberRestored(const std::map<std::string, std::string>& placementReads,
+                          const std::map<std::string, std::string>& propertyReads);
+    // Writes the values that are to be written of a group; all of them when `whole`.
+    void SaveValues(const TValueTexts& values, TKnownValues& known, bool whole);
+    void SaveRecentFileChanges();
+    std::map<std::string, std::string> StoredTexts(const TValueTexts& values) const;
 
     RegistryStore& FStore;
     TMruList& FRecentFiles;
     TFormStorageWindow FWindow;
     TStorageLifecycle FLifecycle;
+    TKnownValues FKnownPlacement;
+    TKnownValues FKnownProperties;
+    std::vector<std::string> FKnownRecentFiles;
 };

@@ -46,20 +46,6 @@ std::string IniRegistryStore::SectionName(std::string_view subkey)
     return subkey.empty() ? std::string("General") : std::string(subkey);
 }
 
-IniRegistryStore::TFileStamp IniRegistryStore::Stamp() const
-{
-    std::error_code ec;
-    TFileStamp stamp;
-    const auto size = fs::file_size(FPath, ec);
-    if (ec) return stamp;
-    const auto modified = fs::last_write_time(FPath, ec);
-    if (ec) return stamp;
-    stamp.exists = true;
-    stamp.size = size;
-    stamp.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
-    return stamp;
-}
-
 void IniRegistryStore::Load() const
 {
     if (FLoaded) return;
@@ -70,12 +56,10 @@ void IniRegistryStore::Load() const
     if (entry.type() == fs::file_type::symlink && fs::status(FPath, ec).type() == fs::file_type::not_found)
         return; // a link to a file still to be made
     // Anything else there must be read; if it cannot be, it must not be replaced either.
-    FStamp = Stamp();
     try {
         FDocument = TIniDocument::Parse(ReadFileBytes(FPath));
     } catch (const EQuillrunError&) {
         FReadFailed = true;
-        FStamp = {};
         return;
     }
     FKeyExists = true;
@@ -171,8 +155,9 @@ bool IniRegistryStore::DeleteValue(std::string_view subkey, std::string_view nam
         if (FRefusedName.empty()) FRefusedName = name;
         return false;
     }
-    if (FDocument.EraseValue(SectionName(subkey), name))
-        FBatch.push_back({TChange::TKind::DeleteValue, std::string(subkey), std::string(name), {}});
+    // Recorded even when this copy has no such value: another program may have written it.
+    FDocument.EraseValue(SectionName(subkey), name);
+    FBatch.push_back({TChange::TKind::DeleteValue, std::string(subkey), std::string(name), {}});
     return true;
 }
 
@@ -184,9 +169,39 @@ bool IniRegistryStore::DeleteKey(std::string_view subkey)
         if (FRefusedName.empty()) FRefusedName = subkey;
         return false;
     }
-    if (FDocument.EraseSection(SectionName(subkey)))
-        FBatch.push_back({TChange::TKind::DeleteKey, std::string(subkey), {}, {}});
+    FDocument.EraseSection(SectionName(subkey));
+    FBatch.push_back({TChange::TKind::DeleteKey, std::string(subkey), {}, {}});
     return true;
+}
+
+bool IniRegistryStore::ReadMerged(TIniDocument& merged) const
+{
+    std::error_code ec;
+    const fs::file_status entry = fs::symlink_status(FPath, ec);
+    const bool absent = entry.type() == fs::file_type::not_found
+        || (entry.type() == fs::file_type::symlink && fs::status(FPath, ec).type() == fs::file_type::not_found);
+    TIniDocument now;
+    if (!absent) {
+        try {
+            now = TIniDocument::Parse(ReadFileBytes(FPath));
+        } catch (const EQuillrunError&) {
+            return false;
+        }
+    }
+    for (const TChange& change : FBatch) Apply(now, change);
+    merged = std::move(now);
+    return true;
+}
+
+void IniRegistryStore::Refresh()
+{
+    Load();
+    if (FReadFailed) return;
+    TIniDocument merged;
+    if (!ReadMerged(merged)) return; // the flush will report it
+    FDocument = std::move(merged);
+    std::error_code ec;
+    if (fs::exists(FPath, ec)) FKeyExists = true; // another program may have made the file
 }
 
 void IniRegistryStore::Flush()
@@ -199,19 +214,11 @@ void IniRegistryStore::Flush()
     }
     if (FBatch.empty()) return;
 
-    // Another program (a second Quillrun) may have saved since this one read the file.
-    const TFileStamp onDisk = Stamp();
-    if (onDisk.exists && onDisk != FStamp) {
-        std::string text;
-        try {
-            text = ReadFileBytes(FPath);
-        } catch (const EQuillrunError&) {
-            throw WriteFailure(BatchName()); // what cannot be read is not replaced
-        }
-        TIniDocument merged = TIniDocument::Parse(text);
-        for (const TChange& change : FBatch) Apply(merged, change);
-        FDocument = std::move(merged);
-    }
+    // Other programs (a second Quillrun, an editor) may have written since this one read
+    // the file: only this store's changes are made to what the file holds now.
+    TIniDocument merged;
+    if (!ReadMerged(merged)) throw WriteFailure(BatchName()); // what cannot be read is not replaced
+    FDocument = std::move(merged);
 
     const std::string target = WriteTarget();
     bool written = true;
@@ -229,5 +236,4 @@ void IniRegistryStore::Flush()
     // The batch stays for the next flush, so that nothing written in memory is dropped.
     if (!written) throw WriteFailure(BatchName());
     FBatch.clear();
-    FStamp = Stamp();
 }

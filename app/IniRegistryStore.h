@@ -4,15 +4,15 @@
 // that would break the line format are escaped (\\, \r, \n, \xHH) and a value with
 // blanks at either end is quoted.
 //
-// The file is read once, at the first use; reads and writes then work on that copy, and
-// Flush writes the file anew (fresh file, then rename), so that a failed write never
-// damages what was stored. A file that is there but cannot be read (no read permission,
+// The file is read at the first use; reads and writes then work on that copy. Flush reads
+// the file again, makes this store's changes to what it holds now and writes it anew (fresh
+// file, then rename), so that a failed write never damages what was stored and values other
+// programs wrote meanwhile stay. Comments and lines the store does not understand are kept. A file that is there but cannot be read (no read permission,
 // a folder in its place, an I/O error) is never written: the store then starts empty and
 // refuses every write, raising "Failed to set data for '<name>'" for the first one.
 #include "app/IniDocument.h"
 #include "app/RegistryStore.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,9 +34,10 @@ public:
     void WriteString(std::string_view subkey, std::string_view name, std::string_view value) override;
     bool DeleteValue(std::string_view subkey, std::string_view name) override;
     bool DeleteKey(std::string_view subkey) override;
-    // Writes the changes made since the last flush, if any. When another program changed
-    // the file since it was read, the file is read again and only these changes are made
-    // to it, so that values this store never wrote are not put back to older ones.
+    // Reads the file again; the changes not flushed yet stay on top.
+    void Refresh() override;
+    // Writes the changes made since the last flush, if any, over the file as it is now:
+    // values this store never wrote keep what other programs gave them, deletions included.
     void Flush() override;
 
     // Whether the file was there but could not be read, so that writes are refused.
@@ -54,20 +55,14 @@ private:
         std::string name;
         std::string value;
     };
-    // What identifies one version of the file on disk.
-    struct TFileStamp {
-        bool exists = false;
-        std::uintmax_t size = 0;
-        std::int64_t modified = 0;
-        bool operator==(const TFileStamp&) const = default;
-    };
-
     void Load() const;
     bool Refuse(std::string_view name); // true when the store refuses writes (after a failed read)
     void Apply(TIniDocument& document, const TChange& change) const;
     std::string BatchName() const;
     std::string WriteTarget() const;
-    TFileStamp Stamp() const;
+    // The file as it is now with this store's pending changes made to it; false (and
+    // nothing changed) when the file is there but cannot be read.
+    bool ReadMerged(TIniDocument& merged) const;
     static std::string SectionName(std::string_view subkey);
 
     std::string FPath;
@@ -75,7 +70,6 @@ private:
     mutable bool FReadFailed = false;
     mutable bool FKeyExists = false;  // the file, or the key opened in memory
     mutable TIniDocument FDocument;
-    mutable TFileStamp FStamp;       // of the file as last read or written
     std::vector<TChange> FBatch;     // changes since the last flush
     std::string FRefusedName;        // a refused write not reported yet
     bool FRefusalReported = false;

@@ -27,6 +27,7 @@ public:
     void Clear() { FItems.clear(); }
     const std::vector<std::string>& Items() const { return FItems; }
     bool Empty() const { return FItems.empty(); }
+    TNameCase Rule() const { return FRule; }
 
     // The menu caption of entry i: "&", the accelerator ("1".."9", "A" for the tenth), Tab,
     // the path with each "&" doubled so that the menu shows it as typed.

@@ -42,6 +42,9 @@ public:
     // until then (the INI file) or make each at once (the registry). Raises "Failed to set
     // data for '<name>'" with the first value name of the changes that could not be kept.
     virtual void Flush() = 0;
+    // Reads again what other programs may have changed since the store was read, for a
+    // store that keeps a copy (the INI file); its changes not flushed yet stay on top.
+    virtual void Refresh() {}
 
     std::string ReadString(std::string_view subkey, std::string_view name, std::string_view fallback) const
     {

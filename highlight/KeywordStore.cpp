@@ -47,6 +47,7 @@ bool SaveKeywords(RegistryStore& store, const TKeywordList& list)
 
 bool RestoreDefaultKeywords(RegistryStore& store, TKeywordList& list)
 {
+    store.Refresh(); // the key may have come from another program since it was read
     if (!store.KeyExists(kKey)) return false;
     store.DeleteValue(kKey, kValueName);
     LoadDefaultKeywords(list);

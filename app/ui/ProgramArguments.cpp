@@ -1,10 +1,10 @@
-// The command line, read with Qt's parser before any application object exists.
+// The command line, read before any application object exists. Qt's parser only writes the
+// help text: it would take any word that starts with "-" for an option.
 #include "app/ui/ProgramArguments.h"
 
 #include "about/VersionInfo.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <cstdio>
 
@@ -12,11 +12,9 @@ namespace {
 
 constexpr const char* ProgramName = "quillrun";
 
-// The parser with the program's options: single-dash words are long options, so that
-// "-odd.webl" is named as one unknown option instead of eight letters.
+// The parser with the program's options, for the help text.
 void DefineOptions(QCommandLineParser& parser)
 {
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("Quillrun, an editor and launcher for WebL scripts."));
     // Defined here rather than by addHelpOption: that one also offers Qt's own options,
     // which this program does not take.
@@ -27,7 +25,7 @@ void DefineOptions(QCommandLineParser& parser)
     parser.addPositionalArgument(
         QStringLiteral("file"),
         QStringLiteral("The WebL script to open; a missing file is created empty.\n"
-                       "Only the first file is used. Give -- before a name that starts with -."),
+                       "Only the first file is used. Give -- before a file named like an option."),
         QStringLiteral("[file]"));
 }
 
@@ -43,37 +41,35 @@ std::string HelpText(const QCommandLineParser& parser)
 
 TProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments)
 {
-    QCommandLineParser parser;
-    DefineOptions(parser);
-    QStringList list {QLatin1String(ProgramName)};
-    for (const std::string& a : arguments) list << QFile::decodeName(QByteArray::fromStdString(a));
-
-    TProgramArguments parsed;
-    if (!parser.parse(list)) {
-        parsed.action = TStartAction::Refuse;
-        parsed.text = parser.errorText().toStdString();
-        return parsed;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        parsed.action = TStartAction::PrintHelp;
-        parsed.text = HelpText(parser);
-        return parsed;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        parsed.action = TStartAction::PrintVersion;
-        parsed.text = "Quillrun " + ProgramVersionRecord().QueryString("\\StringFileInfo\\040904E4\\ProductVersion") + "\n";
-        return parsed;
-    }
     // The file names as the system gave them, not through Qt's strings (a name that is no
-    // valid text would not come back unchanged). With only flags defined, a positional
-    // argument is one that does not start with "-", a lone "-", or anything after "--".
+    // valid text would not come back unchanged).
+    TProgramArguments parsed;
+    bool help = false;
+    bool version = false;
     bool optionsEnded = false;
     for (const std::string& a : arguments) {
-        if (!optionsEnded && a == "--") {
-            optionsEnded = true;
-            continue;
+        if (!optionsEnded) {
+            if (a == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (a == "--help" || a == "-h") {
+                help = true;
+                continue;
+            }
+            if (a == "--version" || a == "-v") {
+                version = true;
+                continue;
+            }
         }
-        if (optionsEnded || a.size() < 2 || a[0] != '-') parsed.files.push_back(a);
+        parsed.files.push_back(a);
+    }
+    if (help) {
+        parsed.action = TStartAction::PrintHelp;
+        parsed.text = ProgramUsage();
+    } else if (version) {
+        parsed.action = TStartAction::PrintVersion;
+        parsed.text = "Quillrun " + ProgramVersionRecord().QueryString("\\StringFileInfo\\040904E4\\ProductVersion") + "\n";
     }
     return parsed;
 }
@@ -92,9 +88,6 @@ int PrintProgramAnswer(const TProgramArguments& parsed)
     case TStartAction::PrintVersion:
         std::fputs(parsed.text.c_str(), stdout);
         return 0;
-    case TStartAction::Refuse:
-        std::fprintf(stderr, "%s: %s\n%s", ProgramName, parsed.text.c_str(), ProgramUsage().c_str());
-        return 2;
     case TStartAction::OpenWindow:
         break;
     }

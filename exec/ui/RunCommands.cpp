@@ -132,5 +132,8 @@ bool TfmQuillrunMain::DeferCloseDuringRun(QCloseEvent* e)
     ShowStatusNotice(*sbMain, CloseWaitsNotice());
     FEditsAtCloseRequest = FEdits;
     e->ignore();
+    // The settings are saved at the request, so that nothing waits on the run's end (a kill
+    // meanwhile loses nothing), and again at the real close for what changed after it.
+    SaveSettingsOnClose();
     return true;
 }

@@ -356,6 +356,169 @@ TEST_F(FormStorageFile, OnlyTheFirstRestoreReadsTheStore)
     EXPECT_EQ(window.menuRebuilds, 1);
 }
 
+// ---- Several programs on one store ----
+
+// The value names and texts of a section as the file holds them now.
+std::map<std::string, std::string> FileValues(const std::string& path, const std::string& section)
+{
+    std::map<std::string, std::string> values;
+    for (const auto& s : IniRegistryStore::Parse(ReadBytes(path)))
+        if (s.name == section)
+            for (const auto& [name, value] : s.values) values[name] = value;
+    return values;
+}
+
+std::vector<std::string> FileRecentFiles(const std::string& path)
+{
+    std::vector<std::string> items;
+    for (const auto& [name, value] : FileValues(path, RecentFilesSection)) items.push_back(name + "=" + value);
+    return items;
+}
+
+// Two windows on one settings file, each with its own copy of the store as two processes
+// have: each keeps the values the other changed, whichever closes last; the recent files
+// each opened are all kept. A first run (no file yet) must not let the later window's
+// defaults undo the earlier one's changes either.
+TEST(FormStorageInstances, TwoWindowsKeepEachOthersChanges)
+{
+    const std::string existing = "[TfmQuillrunMain]\nedJRE_Text=java -cp\nedHTTPHost_Text=old-proxy\n"
+                                 "edFTPHost_Text=old-ftp\ncbDebug_Checked=False\n\n"
+                                 "[TfmQuillrunMain.MRUManager1]\nItem_0=/old.webl\n";
+    for (const bool firstRun : {false, true}) {
+        SCOPED_TRACE(firstRun ? "first run" : "existing settings");
+        TTempDir dir;
+        const std::string path = dir.File("Quillrun.ini");
+        if (!firstRun) WriteBytes(path, existing);
+        IniRegistryStore storeA(path), storeB(path);
+        FakeWindow windowA, windowB;
+        TMruList recentA, recentB;
+        TFormStorage a(storeA, recentA, windowA.Window());
+        TFormStorage b(storeB, recentB, windowB.Window());
+        a.Restore();
+        b.Restore();
+
+        windowA.texts["edHTTPHost.Text"] = "proxy-of-a";
+        windowA.checks["cbDebug.Checked"] = true;
+        recentA.Add("/a.webl");
+        windowB.texts["edFTPHost.Text"] = "ftp-of-b";
+        recentB.Add("/b1.webl");
+        recentB.Add("/b2.webl");
+        a.SaveOnClose();
+        b.SaveOnClose();
+
+        const auto values = FileValues(path, MainFormSection);
+        EXPECT_EQ(values.at("edHTTPHost_Text"), "proxy-of-a") << "the window that closed last reverted it";
+        EXPECT_EQ(values.at("cbDebug_Checked"), "True");
+        EXPECT_EQ(values.at("edFTPHost_Text"), "ftp-of-b");
+        EXPECT_EQ(values.at("edJRE_Text"), firstRun ? PlatformDefaultJavaCommand() : "java -cp");
+        std::vector<std::string> expected = {"Item_0=/b2.webl", "Item_1=/b1.webl", "Item_2=/a.webl"};
+        if (!firstRun) expected.push_back("Item_3=/old.webl");
+        EXPECT_EQ(FileRecentFiles(path), expected);
+    }
+}
+
+// The file edited while the window is open: the edit stays unless the window changed the
+// same value. A value the restore had to change (trimmed) is written trimmed while the file
+// still holds what was read, and left alone once another program replaced it; a value the
+// file lost is filled in.
+TEST(FormStorageInstances, EditsMadeToTheFileMeanwhileStay)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    WriteBytes(path, "[TfmQuillrunMain]\nedJRE_Text=java -cp\nedHTTPPort_Text=3128\nedFTPPort_Text=21\n"
+                     "edHTTPHost_Text=\"  padded  \"\nedFTPHost_Text=\" padded too \"\n");
+    IniRegistryStore store(path);
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    storage.Restore();
+    ASSERT_EQ(window.texts["edHTTPHost.Text"], "padded");
+
+    IniRegistryStore editor(path); // another program, saving while the window is open
+    editor.WriteString(MainFormSection, "edJRE_Text", "java -Xmx1g -cp");
+    editor.WriteString(MainFormSection, "edHTTPPort_Text", "8888");
+    editor.WriteString(MainFormSection, "edFTPHost_Text", "theirs");
+    editor.DeleteValue(MainFormSection, "edFTPPort_Text");
+    editor.Flush();
+
+    window.texts["edHTTPPort.Text"] = "8080";
+    storage.SaveOnClose();
+    const auto values = FileValues(path, MainFormSection);
+    EXPECT_EQ(values.at("edJRE_Text"), "java -Xmx1g -cp");
+    EXPECT_EQ(values.at("edHTTPPort_Text"), "8080");
+    EXPECT_EQ(values.at("edHTTPHost_Text"), "padded");
+    EXPECT_EQ(values.at("edFTPHost_Text"), "theirs");
+    EXPECT_EQ(values.at("edFTPPort_Text"), "21");
+}
+
+// A close asked for during a run saves at once and again at the real close: the second
+// save writes what changed since the first, keeps what another program wrote in between,
+// and the destruction after it writes nothing.
+TEST(FormStorageInstances, ASecondCloseWritesOnlyWhatChangedSinceTheFirst)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    IniRegistryStore store(path);
+    FakeWindow window;
+    TMruList recent;
+    TFormStorage storage(store, recent, window.Window());
+    storage.Restore();
+    window.texts["edHTTPHost.Text"] = "at the request";
+    storage.SaveOnClose();
+    EXPECT_EQ(FileValues(path, MainFormSection).at("edHTTPHost_Text"), "at the request");
+
+    IniRegistryStore editor(path);
+    editor.WriteString(MainFormSection, "edHTTPHost_Text", "edited while waiting");
+    editor.Flush();
+    window.texts["edFTPHost.Text"] = "typed while waiting";
+    recent.Add("/opened.webl");
+    storage.SaveOnClose();
+    auto values = FileValues(path, MainFormSection);
+    EXPECT_EQ(values.at("edHTTPHost_Text"), "edited while waiting");
+    EXPECT_EQ(values.at("edFTPHost_Text"), "typed while waiting");
+    EXPECT_EQ(FileRecentFiles(path), std::vector<std::string> {"Item_0=/opened.webl"});
+
+    const std::string bytes = ReadBytes(path);
+    window.texts["edFTPHost.Text"] = "after closing";
+    storage.SaveOnDestroy();
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+TEST(MergeRecentFiles, AddsThisWindowsEntriesToTheStoredList)
+{
+    struct TCase {
+        const char* name;
+        std::vector<std::string> before;  // as the window read it
+        std::vector<std::string> opened;  // added in this order
+        std::vector<std::string> stored;  // what the store holds now
+        std::vector<std::string> expected;
+    };
+    std::vector<std::string> ten, tenAfterNew = {"/new"};
+    for (int i = 1; i <= 10; ++i) ten.push_back("/f" + std::to_string(i));
+    tenAfterNew.push_back("/x");
+    for (int i = 1; i <= 8; ++i) tenAfterNew.push_back("/f" + std::to_string(i));
+    std::vector<std::string> storedTen = {"/x"};
+    storedTen.insert(storedTen.end(), ten.begin(), ten.end() - 1);
+    const TCase cases[] = {
+        {"nothing_opened", {"/a", "/b"}, {}, {"/x", "/a", "/b"}, {"/x", "/a", "/b"}},
+        {"top_entry_opened_again", {"/a", "/b"}, {"/a"}, {"/x", "/a", "/b"}, {"/x", "/a", "/b"}},
+        {"one_new", {"/a", "/b"}, {"/c"}, {"/x", "/a", "/b"}, {"/c", "/x", "/a", "/b"}},
+        {"one_moved_up", {"/a", "/b", "/c"}, {"/c"}, {"/x", "/a", "/b", "/c"}, {"/c", "/x", "/a", "/b"}},
+        {"two_in_their_order", {"/a"}, {"/c", "/d"}, {"/x"}, {"/d", "/c", "/x"}},
+        {"opened_twice_counts_once", {"/a"}, {"/c", "/d", "/c"}, {"/x"}, {"/c", "/d", "/x"}},
+        {"stored_list_emptied", {"/a"}, {"/b"}, {}, {"/b"}},
+        {"full_list", ten, {"/new"}, storedTen, tenAfterNew},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMruList now(TNameCase::Exact), stored(TNameCase::Exact);
+        for (auto it = c.before.rbegin(); it != c.before.rend(); ++it) now.Add(*it);
+        for (const std::string& path : c.opened) now.Add(path);
+        for (auto it = c.stored.rbegin(); it != c.stored.rend(); ++it) stored.Add(*it);
+        EXPECT_EQ(MergeRecentFiles(stored, c.before, now).Items(), c.expected);
+    }
+}
+
 TEST(FormStorage, WriteFailureStopsTheSaveAndIsNotRetried)
 {
     TTempDir dir;

@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -478,8 +479,140 @@ TEST(IniRegistryStoreDisk, FlushKeepsWhatAnotherInstanceSavedMeanwhile)
     EXPECT_EQ(first.ReadString("", "KeyWords", ""), "new keyword list of the other one\r\n");
 }
 
+// The file is the user's too: a save changes the lines of the values it writes or deletes
+// and nothing else. Each case is a file as a person or another tool leaves it, one write
+// and one deletion, and the exact bytes that must come out.
+TEST(IniRegistryStoreDisk, ASaveKeepsCommentsUnknownLinesAndTheFilesOwnForm)
+{
+    using namespace std::string_literals;
+    struct TCase {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const TCase cases[] = {
+        {"comments_and_unknown_lines",
+         "; written by hand\n# another comment\n[General]\n; the list below\nKeyWords=old\n\n"
+         "[TfmQuillrunMain]\nFlags=0\nno equals sign here\n=no name\n  edJRE_Text = \"java -cp \" \n"
+         "; after the values\n\n[Other.Tool]\nsetting=kept\n",
+         "; written by hand\n# another comment\n[General]\n; the list below\n\n"
+         "[TfmQuillrunMain]\nFlags=2\nno equals sign here\n=no name\n  edJRE_Text = \"java -cp \" \n"
+         "NormPos=1,2,3,4\n; after the values\n\n[Other.Tool]\nsetting=kept\n"},
+        // A byte-order mark is read past (the first section is found) and written back.
+        {"byte_order_mark",
+         "\xEF\xBB\xBF[General]\nKeyWords=old\n\n[TfmQuillrunMain]\nFlags=0\n",
+         "\xEF\xBB\xBF[General]\n\n[TfmQuillrunMain]\nFlags=2\nNormPos=1,2,3,4\n"},
+        // Lines end as the file's do.
+        {"crlf_lines",
+         "[General]\r\nKeyWords=old\r\n\r\n[TfmQuillrunMain]\r\nFlags=0\r\n; note\r\n",
+         "[General]\r\n\r\n[TfmQuillrunMain]\r\nFlags=2\r\nNormPos=1,2,3,4\r\n; note\r\n"},
+        // Lines before the first section, even ones that look like values, hold none and stay.
+        {"lines_before_any_section",
+         "Flags=9\n\n[TfmQuillrunMain]\nFlags=0\n[General]\nKeyWords=old\n",
+         "Flags=9\n\n[TfmQuillrunMain]\nFlags=2\nNormPos=1,2,3,4\n[General]\n"},
+        // The section is new: it goes at the end, after a blank line.
+        {"new_section", "; only a comment\n",
+         "; only a comment\n\n[TfmQuillrunMain]\nFlags=2\nNormPos=1,2,3,4\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        const std::string path = dir.File("Quillrun.ini");
+        WriteBytes(path, c.before);
+        IniRegistryStore store(path);
+        if (std::string(c.name) != "new_section") {
+            ASSERT_EQ(store.ReadString("", "KeyWords", ""), "old");
+            ASSERT_EQ(store.ReadString("TfmQuillrunMain", "Flags", ""), "0");
+        }
+        store.WriteString("TfmQuillrunMain", "Flags", "2");
+        store.WriteString("TfmQuillrunMain", "NormPos", "1,2,3,4");
+        store.DeleteValue("", "KeyWords");
+        store.Flush();
+        EXPECT_EQ(ReadBytes(path), c.after);
+        // Written once more unchanged, the file stays as it is.
+        IniRegistryStore again(path);
+        again.WriteString("TfmQuillrunMain", "Flags", "2");
+        again.Flush();
+        EXPECT_EQ(ReadBytes(path), c.after);
+    }
+}
+
+// The recent files' subkey is replaced at every save that changes the list; the comments in
+// it stay, and the values come back under its header at their place.
+TEST(IniRegistryStoreDisk, AReplacedSubkeyKeepsItsComments)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    WriteBytes(path, "[TfmQuillrunMain.MRUManager1]\n; my scripts\nItem_0=/a.webl\nItem_1=/b.webl\n; end\n\n"
+                     "[TfmQuillrunMain]\nFlags=0\n");
+    IniRegistryStore store(path);
+    store.DeleteKey("TfmQuillrunMain.MRUManager1");
+    EXPECT_FALSE(store.KeyExists("TfmQuillrunMain.MRUManager1"));
+    store.WriteString("TfmQuillrunMain.MRUManager1", "Item_0", "/c.webl");
+    store.Flush();
+    EXPECT_EQ(ReadBytes(path), "[TfmQuillrunMain.MRUManager1]\n; my scripts\nItem_0=/c.webl\n; end\n\n"
+                               "[TfmQuillrunMain]\nFlags=0\n");
+    // Deleted for good, the header goes; the comments stay where they were.
+    store.DeleteKey("TfmQuillrunMain.MRUManager1");
+    store.Flush();
+    EXPECT_EQ(ReadBytes(path), "; my scripts\n; end\n\n[TfmQuillrunMain]\nFlags=0\n");
+    EXPECT_FALSE(IniRegistryStore(path).KeyExists("TfmQuillrunMain.MRUManager1"));
+}
+
+// Another program's change is seen at the flush even when the file looks untouched (same
+// size, same modification time), and a deletion reaches a value this store never read.
+TEST(IniRegistryStoreDisk, FlushMergesWithWhatTheFileHoldsNow)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    const std::string mineRead = "[General]\n;0123456789\n[TfmQuillrunMain]\nedJRE_Text=aaaa\nFlags=0\n";
+    const std::string otherWrote = "[General]\nKeyWords=xy\n[TfmQuillrunMain]\nedJRE_Text=bbbb\nFlags=0\n";
+    ASSERT_EQ(mineRead.size(), otherWrote.size());
+    WriteBytes(path, mineRead);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    IniRegistryStore mine(path);
+    ASSERT_EQ(mine.ReadString("TfmQuillrunMain", "edJRE_Text", ""), "aaaa");
+    ASSERT_FALSE(mine.ReadString("", "KeyWords"));
+
+    // Another instance stores a keyword list and a Java command of the same length, and the
+    // file keeps its size and time.
+    WriteBytes(path, otherWrote);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    mine.DeleteValue("", "KeyWords"); // "Restore default keywords" in this instance
+    mine.WriteString("TfmQuillrunMain", "Flags", "2");
+    mine.Flush();
+    const IniRegistryStore reread(path);
+    EXPECT_FALSE(reread.ReadString("", "KeyWords")) << "the deletion was lost";
+    EXPECT_EQ(reread.ReadString("TfmQuillrunMain", "edJRE_Text", ""), "bbbb") << "another program's value was reverted";
+    EXPECT_EQ(reread.ReadString("TfmQuillrunMain", "Flags", ""), "2");
+}
+
+// Refresh shows what another program stored since, with this store's unflushed changes on top.
+TEST(IniRegistryStoreDisk, RefreshReadsTheFileAgainUnderPendingChanges)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    IniRegistryStore mine(path);
+    EXPECT_FALSE(mine.KeyExists(""));
+    mine.WriteString("TfmQuillrunMain", "Flags", "2");
+
+    IniRegistryStore other(path);
+    other.WriteString("TfmQuillrunMain", "Flags", "1");
+    other.WriteString("TfmQuillrunMain", "edJRE_Text", "other -cp");
+    other.Flush();
+
+    mine.Refresh();
+    EXPECT_EQ(mine.ReadString("TfmQuillrunMain", "edJRE_Text", ""), "other -cp");
+    EXPECT_EQ(mine.ReadString("TfmQuillrunMain", "Flags", ""), "2");
+    mine.Flush();
+    EXPECT_EQ(ReadBytes(path), "[TfmQuillrunMain]\nFlags=2\nedJRE_Text=other -cp\n");
+}
+
 // A hand-edited file naming a section or value twice: one entry at its first place, the
-// last value; a save writes it so.
+// last value; a save writes it so (the headers as the file has them, without new blank lines).
 TEST(IniRegistryStoreDisk, DuplicatesCollapseOnSave)
 {
     TTempDir dir;
@@ -489,7 +622,7 @@ TEST(IniRegistryStoreDisk, DuplicatesCollapseOnSave)
     EXPECT_EQ(store.ReadString("A", "x", ""), "4");
     store.WriteString("b", "Z", "6");
     store.Flush();
-    EXPECT_EQ(ReadBytes(path), "[A]\nx=4\ny=2\nw=5\n\n[B]\nz=6\n");
+    EXPECT_EQ(ReadBytes(path), "[A]\nx=4\ny=2\nw=5\n[B]\nz=6\n");
 }
 
 } // namespace

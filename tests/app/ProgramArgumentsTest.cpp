@@ -1,6 +1,7 @@
 // The command line of the real program, started as a child process: the answers that need
 // no window (run without any display, so that a window would fail), and which file the
 // window opens (on an Xvfb of the test's own, its title read with xdotool).
+#include "support/ChildProgram.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
 
@@ -23,106 +24,14 @@
 
 namespace {
 
-struct TChild {
-    std::vector<std::string> args;
-    std::string cwd;
-    std::vector<std::pair<std::string, std::string>> env; // set in the child; an empty value unsets
-};
-
-struct TChildResult {
-    int exitCode = -1; // -1: killed or not started
-    std::string out;
-    std::string err;
-};
-
-// Forks and executes the child; its output goes to the two descriptors (-1: /dev/null).
-pid_t Spawn(const TChild& child, int outFd, int errFd)
-{
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(outFd >= 0 ? outFd : null, 1);
-    ::dup2(errFd >= 0 ? errFd : null, 2);
-    for (const auto& [name, value] : child.env) {
-        if (value.empty())
-            ::unsetenv(name.c_str());
-        else
-            ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    if (!child.cwd.empty() && ::chdir(child.cwd.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv;
-    for (const std::string& a : child.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-}
-
-// Runs the child to its end (at most a minute) and collects what it printed.
-TChildResult RunToEnd(const TChild& child)
-{
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-    const pid_t pid = Spawn(child, out[1], err[1]);
-    ::close(out[1]);
-    ::close(err[1]);
-    TChildResult result;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* into[2] = {&result.out, &result.err};
-    int open = 2;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (open > 0 && std::chrono::steady_clock::now() < deadline && ::poll(fds, 2, 1000) >= 0) {
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                into[i]->append(buffer, static_cast<size_t>(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    if (open > 0) ::kill(pid, SIGKILL);
-    for (const pollfd& p : fds)
-        if (p.fd >= 0) ::close(p.fd);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    return result;
-}
-
-// Settings, state and runtime folders of the child inside the test's folder: the user's own
-// settings stay untouched.
-std::vector<std::pair<std::string, std::string>> PrivateHome(const TTempDir& home)
-{
-    std::filesystem::create_directories(home.File("runtime"));
-    std::filesystem::permissions(home.File("runtime"), std::filesystem::perms::owner_all);
-    return {{"HOME", home.Path()},
-            {"XDG_CONFIG_HOME", home.File("config")},
-            {"XDG_STATE_HOME", home.File("state")},
-            {"XDG_RUNTIME_DIR", home.File("runtime")}};
-}
-
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // --- Answers without a window ---
 
-enum class TAnswer { Usage, Version, Refusal };
+enum class TAnswer { Usage, Version };
 
 struct TAnswerCase {
     const char* name;
     std::vector<std::string> args;
     TAnswer answer;
-    const char* error; // the one-line error of a refusal
 };
 
 class ProgramAnswers : public ::testing::TestWithParam<TAnswerCase> {
@@ -148,7 +57,7 @@ TEST_P(ProgramAnswers, PrintWithoutAWindowAndExit)
     const std::string& usage = help.out;
     ASSERT_EQ(usage.rfind("Usage: quillrun [options] [file]\n", 0), 0u) << usage;
     EXPECT_NE(usage.find("-v, --version"), std::string::npos) << usage;
-    EXPECT_NE(usage.find("Give -- before a name"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("Give -- before a file named"), std::string::npos) << usage;
 
     const TChildResult r = Run(c.args);
     switch (c.answer) {
@@ -162,24 +71,18 @@ TEST_P(ProgramAnswers, PrintWithoutAWindowAndExit)
         EXPECT_EQ(r.out, "Quillrun " QUILLRUN_TEST_VERSION "\n");
         EXPECT_EQ(r.err, "");
         break;
-    case TAnswer::Refusal:
-        EXPECT_EQ(r.exitCode, 2) << r.err;
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "quillrun: " + std::string(c.error) + "\n" + usage);
-        break;
     }
     EXPECT_EQ(FilesIn(work.Path()), std::vector<std::string>()) << "a file argument was opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramAnswers, ::testing::Values(
-    TAnswerCase {"Help", {"--help"}, TAnswer::Usage, ""},
-    TAnswerCase {"ShortHelpBeforeAFile", {"-h", "a.webl"}, TAnswer::Usage, ""},
-    TAnswerCase {"Version", {"--version"}, TAnswer::Version, ""},
-    TAnswerCase {"ShortVersionAfterAFile", {"a.webl", "-v"}, TAnswer::Version, ""},
-    TAnswerCase {"UnknownOption", {"--frobnicate"}, TAnswer::Refusal, "Unknown option 'frobnicate'."},
-    TAnswerCase {"UnknownOptionAfterAFile", {"a.webl", "-x"}, TAnswer::Refusal, "Unknown option 'x'."},
-    TAnswerCase {"DashNameWithoutDoubleDash", {"-odd.webl"}, TAnswer::Refusal, "Unknown option 'odd.webl'."},
-    TAnswerCase {"QtOptionsAreNotTaken", {"-style", "fusion"}, TAnswer::Refusal, "Unknown option 'style'."}),
+    TAnswerCase {"Help", {"--help"}, TAnswer::Usage},
+    TAnswerCase {"ShortHelpBeforeAFile", {"-h", "a.webl"}, TAnswer::Usage},
+    TAnswerCase {"Version", {"--version"}, TAnswer::Version},
+    TAnswerCase {"ShortVersionAfterAFile", {"a.webl", "-v"}, TAnswer::Version},
+    // A word with a dash that is no option is a file argument; the options still count.
+    TAnswerCase {"HelpAfterADashName", {"-x", "-h"}, TAnswer::Usage},
+    TAnswerCase {"HelpWinsOverVersion", {"-v", "--help"}, TAnswer::Usage}),
     [](const testing::TestParamInfo<TAnswerCase>& info) { return std::string(info.param.name); });
 
 // --- The file the window opens ---
@@ -281,7 +184,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramOpens, ::testing::Values(
     TOpenCase {"DashNameAfterDoubleDash", {"--", "-odd.webl"}, "-odd.webl", {}},
     TOpenCase {"DoubleDashAfterAFile", {"first.webl", "--", "-x"}, "first.webl", {}},
     // A missing file is created empty; the second name is not touched.
-    TOpenCase {"MissingFirstOfTwo", {"new.webl", "other.webl"}, "new.webl", {"new.webl"}}),
+    TOpenCase {"MissingFirstOfTwo", {"new.webl", "other.webl"}, "new.webl", {"new.webl"}},
+    // Only --help, -h, --version, -v and -- are options: any other word is a file argument,
+    // so a dash word after the file is ignored and a dash name opens as it is.
+    TOpenCase {"DashWordAfterAFile", {"first.webl", "-x"}, "first.webl", {}},
+    TOpenCase {"DashNameWithoutDoubleDash", {"-odd.webl"}, "-odd.webl", {}},
+    TOpenCase {"UnknownLongWordIsAFile", {"--frobnicate", "first.webl"}, "--frobnicate", {"--frobnicate"}},
+    TOpenCase {"QtOptionsAreFiles", {"-style", "fusion"}, "-style", {"-style"}},
+    TOpenCase {"OptionNameAfterDoubleDash", {"--", "-h"}, "-h", {"-h"}}),
     [](const testing::TestParamInfo<TOpenCase>& info) { return std::string(info.param.name); });
 
 } // namespace

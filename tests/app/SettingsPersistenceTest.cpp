@@ -465,6 +465,35 @@ TEST_F(Settings, StoredRecentFilesAreCleanedUpOnTheWayIn)
     EXPECT_EQ(NamesIn("TfmQuillrunMain.MRUManager1"), (std::vector<std::string>{"Item_0", "Item_1"}));
 }
 
+// A settings file with a byte-order mark and comments, edited by hand while the window is
+// open: the window reads its values, and closing writes only what the window changed, so the
+// hand edit, the comments, the unknown lines and the mark stay.
+TEST_F(Settings, HandEditsWhileTheWindowIsOpenStay)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    WriteSettings(bom + "; my settings\n[TfmQuillrunMain]\nedJRE_Text=java -Xss4m -cp\nedHTTPHost_Text=proxy\n"
+                  "edHTTPPort_Text=3128\n# port of the office proxy\nsome line of another tool\n");
+    Start();
+    EXPECT_EQ(window->edJRE->Text(), "java -Xss4m -cp");
+    EXPECT_EQ(window->edHTTPHost->text(), "proxy");
+
+    std::string text = ReadBytes(SettingsPath());
+    text.replace(text.find("edHTTPHost_Text=proxy"), 21, "edHTTPHost_Text=edited-proxy");
+    WriteBytes(SettingsPath(), text);
+    window->Pages->setCurrentWidget(window->tsParams);
+    QApplication::processEvents();
+    TypeInto(window->edHTTPPort, "8080");
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+
+    const std::string after = ReadBytes(SettingsPath());
+    EXPECT_EQ(after.rfind(bom + "; my settings\n[TfmQuillrunMain]\nedJRE_Text=java -Xss4m -cp\n", 0), 0u) << after;
+    EXPECT_NE(after.find("\n# port of the office proxy\nsome line of another tool\n"), std::string::npos) << after;
+    EXPECT_EQ(Stored("TfmQuillrunMain", "edHTTPHost_Text"), "edited-proxy");
+    EXPECT_EQ(Stored("TfmQuillrunMain", "edHTTPPort_Text"), "8080");
+    EXPECT_EQ(Stored("TfmQuillrunMain", "Visible"), "0");
+}
+
 // Damaged settings files: the program starts with the defaults for whatever cannot be
 // read, keeps what can, and closing loses no other value of the file.
 TEST_F(Settings, DamagedSettingsFiles)

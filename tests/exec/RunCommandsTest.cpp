@@ -664,6 +664,31 @@ TEST_F(RunCommand, ACloseDuringARunIsConfirmedAtOnceAndTakesEffectAtTheEnd)
     EXPECT_FALSE(window->isVisible());
 }
 
+// The settings are saved when the close is asked for, so that nothing is lost if the
+// program is killed while it waits, and again when the window really closes, with what was
+// changed while it waited.
+TEST_F(RunCommand, ACloseDuringARunSavesTheSettingsAtTheRequestAndAtTheEnd)
+{
+    OpenBlockingScript();
+    window->edHTTPHost->setText("set before the request");
+    const auto stored = [&](const char* name) {
+        return IniRegistryStore(store->FilePath()).ReadString("TfmQuillrunMain", name).value_or("<missing>");
+    };
+    Then([&] { return LogHas("started"); }, [&] {
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(stored("edHTTPHost_Text"), "set before the request");
+        EXPECT_EQ(stored("Visible"), "0");
+        window->edFTPHost->setText("set while waiting");
+        window->StopProg->trigger();
+    });
+    Run();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored("edHTTPHost_Text"), "set before the request");
+    EXPECT_EQ(stored("edFTPHost_Text"), "set while waiting");
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 // Edits typed while a close waits for the run were not covered by the answer given at the
 // request: the close at the end asks again, and Cancel keeps the window and the edits.
 TEST_F(RunCommand, EditsTypedWhileACloseWaitsAreAskedAboutAtTheEnd)

@@ -167,6 +167,36 @@ TEST_F(KeywordCommands, RestoreDefaultsForgetsTheStoredList)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Two windows on one settings file, as two instances of the program: the list one window
+// loaded is forgotten by "Restore default keywords" in the other, which never read it, and
+// stays forgotten when both close.
+TEST_F(KeywordCommands, RestoreDefaultsInOneWindowForgetsAListAnotherStored)
+{
+    Start();
+    IniRegistryStore otherStore(store->FilePath());
+    TMainServices services;
+    services.store = &otherStore;
+    services.dialogs = &dialogs;
+    auto other = std::make_unique<TfmQuillrunMain>(std::move(services));
+    other->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+    const std::string file = dir.File("other.keys");
+    WriteBytes(file, "Hash\r\nPrint\r\n");
+    dialogs.fileAnswers = {file};
+    other->acLoadKeywords->trigger();
+    ASSERT_EQ(IniRegistryStore(store->FilePath()).ReadString("", "KeyWords"), "Hash\r\nPrint\r\n");
+
+    window->acRestoreDefaultKeyWords->trigger();
+    EXPECT_FALSE(IniRegistryStore(store->FilePath()).ReadString("", "KeyWords"));
+    other->close();
+    window->close();
+    other.reset();
+    EXPECT_FALSE(IniRegistryStore(store->FilePath()).ReadString("", "KeyWords"));
+    EXPECT_TRUE(dialogs.errors.empty());
+    Start();
+    EXPECT_EQ(Entries(), 168u);
+}
+
 // A large script given on the command line: the first paint shows its top lines coloured,
 // an open comment carried into the next line included, while the lines below the screen
 // are not scanned until they are shown.
