@@ -19,7 +19,7 @@ QUILLRUN_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-d
 QUILLRUN_PACKAGE_PACKAGES=(dpkg-dev file)
 # xdotool and setxkbmap press keys on the tests' own Xvfb in chosen keyboard layouts;
 # desktop-file-utils, appstream, shared-mime-info and man-db check the installed files.
-QUILLRUN_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless
+QUILLRUN_TEST_PACKAGES=(libgtest-dev libx11-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless
   xvfb xauth xdotool x11-xkb-utils
   desktop-file-utils appstream shared-mime-info man-db "${QUILLRUN_PACKAGE_PACKAGES[@]}")
 # The Windows build of the core and its tests: MinGW-w64 cross compilers (with POSIX
