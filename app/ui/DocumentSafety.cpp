@@ -5,6 +5,7 @@
 #include "app/ui/DocumentSafety.h"
 #include "app/ui/MainFU.h"
 
+#include "app/MruList.h"
 #include "app/Recovery.h"
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
@@ -30,7 +31,7 @@ struct TDocumentSafety {
     TRecoveryWriter writer{store.OwnFile()}; // after the store: it stops before the store removes its files
     QTimer timer;
     TDiskState disk;          // the document's file at the last load or save
-    std::string diskPath;     // the name it was taken under; another name is not compared
+    std::string diskPath;     // the name it was taken under; another file's name is not compared
     std::uint64_t notShown = 0; // bytes of that file from a NUL on, which the editor does not show
     QElapsedTimer pendingSince; // the first edit not yet in a copy
     bool offered = false;     // the left copies were offered
@@ -70,6 +71,13 @@ std::string DroppedFile(const QMimeData* data)
 }
 
 QString NotShownCaption() { return QStringLiteral("File not shown whole"); }
+
+// The name is that of the file last loaded or saved, also when spelled otherwise (relative
+// on the command line, absolute from a dialog).
+bool NamesDiskFile(const TDocumentSafety& safety, const std::string& name)
+{
+    return !name.empty() && (name == safety.diskPath || RecentPath(name) == RecentPath(safety.diskPath));
+}
 
 QString DisplayName(const std::string& path)
 {
@@ -210,9 +218,9 @@ void TfmQuillrunMain::OfferRecovery()
 
 bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
 {
-    // A name the document was not loaded or saved under (Save As just chose it, after asking
-    // about a file there) has nothing to compare with.
-    if (FFileName.empty() || FFileName != FSafety->diskPath || FSafety->asking) return true;
+    // Another file than the one the document was loaded or saved as (Save As just chose it,
+    // after asking about a file there) has nothing to compare with.
+    if (!NamesDiskFile(*FSafety, FFileName) || FSafety->asking) return true;
     const TDiskChange change = CheckDiskChange(FFileName, FSafety->disk);
     if (change == TDiskChange::None) return true;
     FSafety->asking = true;
@@ -276,7 +284,7 @@ void TfmQuillrunMain::TellBytesNotShown()
 
 bool TfmQuillrunMain::ConfirmDropBytesNotShown()
 {
-    if (FSafety->notShown == 0 || FFileName != FSafety->diskPath) return true;
+    if (FSafety->notShown == 0 || !NamesDiskFile(*FSafety, FFileName)) return true;
     return Dialogs().MessageBox(this,
                                 QStringLiteral("The file\n%1\nhas %2 bytes after a NUL byte that the editor does not "
                                                "show.\n\nSaving writes only the text shown, and those bytes are lost. "

@@ -529,6 +529,28 @@ TEST_P(RefusedSave, KeepsTheDocumentModifiedAndItsCopy)
 INSTANTIATE_TEST_SUITE_P(Table, RefusedSave, ::testing::ValuesIn(RefusedSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Opened by a relative name (as the command line gives it) and saved as under the absolute
+// name a dialog gives: the same file, so another program's change is asked about.
+TEST_F(DocumentSafety, SaveAsOntoTheOpenFileSpelledOtherwiseAsksBeforeOverwriting)
+{
+    const struct TInFolder {
+        fs::path before = fs::current_path();
+        explicit TInFolder(const std::string& folder) { fs::current_path(folder); }
+        ~TInFolder() { fs::current_path(before); }
+    } inFolder(dir.Path()); // the program's folder does not change while it runs
+    WriteBytes(dir.File("rel.webl"), "mine\r\n");
+    window->OpenDocument("rel.webl");
+    Type("edit ");
+    WriteBytes(dir.File("rel.webl"), "theirs\r\n");
+    dialogs.fileAnswers.push_back(dir.File("rel.webl"));
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    EXPECT_FALSE(window->SaveFileAsExecute());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to overwrite it with your changes?"));
+    EXPECT_EQ(ReadBytes(dir.File("rel.webl")), "theirs\r\n");
+    EXPECT_FALSE(window->Saved());
+}
+
 // Declining the reload of an unmodified document keeps text the file no longer holds: the
 // next save asks before overwriting the other program's version, whether the reload was
 // declined at an activation or by the save itself.
