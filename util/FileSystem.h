@@ -33,6 +33,8 @@ void SaveFileBytes(const std::string& path, std::string_view bytes, const std::s
 // SaveFileBytes with the content given in pieces.
 void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const std::string& backupPath = std::string());
 
+// True when the file name (the path's part after its last separator) holds a dot.
+bool HasExtension(const std::string& path);
 // The path with its extension (the file name's part from its last dot) replaced by ".bak".
 std::string BackupPathFor(const std::string& path);
 // Keeps the current content of path in backupPath as an independent copy, replacing an older

@@ -1,12 +1,15 @@
 #include "util/FileSystem.h"
 
-std::string BackupPathFor(const std::string& path)
+bool HasExtension(const std::string& path)
 {
     const auto nameStart = path.find_last_of(std::string("/") + PathSeparator() + ":");
     const auto dot = path.rfind('.');
-    const bool hasExtension = dot != std::string::npos
-        && (nameStart == std::string::npos || dot > nameStart);
-    return (hasExtension ? path.substr(0, dot) : path) + ".bak";
+    return dot != std::string::npos && (nameStart == std::string::npos || dot > nameStart);
+}
+
+std::string BackupPathFor(const std::string& path)
+{
+    return (HasExtension(path) ? path.substr(0, path.rfind('.')) : path) + ".bak";
 }
 
 TBytePieces OnePiece(std::string_view bytes)

@@ -120,3 +120,9 @@ std::string EditorTextToFileBytes(std::string_view text, bool noLines)
     bytes += "\r\n"; // the last line, even when empty
     return bytes;
 }
+
+std::uint64_t BytesNotShown(std::uint64_t fileSize, std::string_view bytes)
+{
+    const std::uint64_t shown = UpToNul(bytes).size();
+    return fileSize > shown ? fileSize - shown : 0;
+}

@@ -2,6 +2,7 @@
 // Text files of the program: bytes split into lines at CR LF, a lone CR or a lone LF,
 // the first NUL ending the text, and every line written back followed by CR LF.
 // Bytes are never transcoded.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,3 +22,8 @@ void FileBytesToEditorTextPieces(std::string_view bytes, bool& noLines, size_t p
                                  const std::function<void(std::string_view)>& sink);
 // The bytes written for an editor text: every line followed by CR LF; nothing for zero lines.
 std::string EditorTextToFileBytes(std::string_view text, bool noLines);
+
+// The bytes of a file of fileSize that its text does not show, given bytes read from its
+// start: everything from the first NUL on (what was read may stop at that NUL); 0 when the
+// text is the whole file.
+std::uint64_t BytesNotShown(std::uint64_t fileSize, std::string_view bytes);

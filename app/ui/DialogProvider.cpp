@@ -4,11 +4,11 @@
 #include "util/FileSystem.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 QString AllFilesFilter()
@@ -107,6 +107,36 @@ TMsgResult TQtDialogProvider::MessageBox(QWidget* owner, const QString& text, co
     }
 }
 
+std::string ChosenNameBytes(const QString& chosen, const std::string& initial)
+{
+    const std::string separators = std::string("/") + PathSeparator();
+    // Ends of the leading parts that read the same: bytes in initial, characters in chosen.
+    size_t keptBytes = 0;
+    qsizetype keptChars = 0;
+    size_t byteStart = 0;
+    qsizetype charStart = 0;
+    for (;;) {
+        const size_t byteEnd = std::min(initial.find_first_of(separators, byteStart), initial.size());
+        qsizetype charEnd = chosen.indexOf(QLatin1Char('/'), charStart);
+        if (charEnd < 0) charEnd = chosen.size();
+        if (FromBytes(initial.substr(byteStart, byteEnd - byteStart)) != chosen.mid(charStart, charEnd - charStart))
+            break;
+        keptBytes = byteEnd;
+        keptChars = charEnd;
+        if (byteEnd == initial.size() || charEnd == chosen.size()) break;
+        byteStart = byteEnd + 1;
+        charStart = charEnd + 1;
+    }
+    return initial.substr(0, keptBytes) + ToBytes(chosen.mid(keptChars));
+}
+
+std::string OpenedName(const std::string& chosen, const QString& defaultExtension)
+{
+    if (defaultExtension.isEmpty() || HasExtension(chosen) || FileExists(chosen) || DirectoryExists(chosen))
+        return chosen;
+    return chosen + ToBytes(defaultExtension);
+}
+
 namespace {
 
 void Prepare(QFileDialog& dialog, const TFileDialogOptions& options)
@@ -116,6 +146,17 @@ void Prepare(QFileDialog& dialog, const TFileDialogOptions& options)
     dialog.setOption(QFileDialog::DontUseNativeDialog, false);
     dialog.setSizeGripEnabled(true);
     if (!options.fileName.empty()) dialog.selectFile(FromBytes(options.fileName));
+}
+
+bool Exists(const std::string& path) { return FileExists(path) || DirectoryExists(path); }
+
+// The folder a path names its file in: up to its last separator ("/" for the root, "." for
+// a bare name).
+std::string FolderPart(const std::string& path)
+{
+    const auto end = path.find_last_of(std::string("/") + PathSeparator());
+    if (end == std::string::npos) return ".";
+    return end == 0 ? path.substr(0, 1) : path.substr(0, end);
 }
 
 } // namespace
@@ -128,11 +169,12 @@ std::optional<std::string> TQtDialogProvider::OpenFileName(QWidget* owner, const
     dialog.setFileMode(options.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        const QString chosen = dialog.selectedFiles().constFirst();
-        if (!options.createPrompt || QFileInfo::exists(chosen)) return ToBytes(chosen);
+        const std::string chosen =
+            OpenedName(ChosenNameBytes(dialog.selectedFiles().constFirst(), options.fileName), options.defaultExtension);
+        if (!options.createPrompt || Exists(chosen)) return chosen;
         const auto answer = QMessageBox::question(&dialog, dialog.windowTitle(),
-            QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(chosen));
-        if (answer == QMessageBox::Yes) return ToBytes(chosen);
+            QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(FromBytes(chosen)));
+        if (answer == QMessageBox::Yes) return chosen;
     }
 }
 
@@ -142,17 +184,28 @@ std::optional<std::string> TQtDialogProvider::SaveFileName(QWidget* owner, const
     Prepare(dialog, options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // Only a name given for saving gets the extension: Open takes an existing file as named.
+    // Qt adds the extension to a name without a dot when saving, whether or not it exists.
     QString suffix = options.defaultExtension;
     if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        const QString chosen = dialog.selectedFiles().constFirst();
-        if (!options.pathMustExist || QFileInfo(chosen).absoluteDir().exists()) return ToBytes(chosen);
-        QMessageBox::warning(&dialog, dialog.windowTitle(),
-                             QStringLiteral("%1\nThe folder does not exist.").arg(chosen));
+        const QString shown = dialog.selectedFiles().constFirst();
+        const std::string chosen = ChosenNameBytes(shown, options.fileName);
+        if (options.pathMustExist && !DirectoryExists(FolderPart(chosen))) {
+            QMessageBox::warning(&dialog, dialog.windowTitle(), QStringLiteral("%1\nThe folder does not exist.").arg(shown));
+            continue;
+        }
+        // The dialog asked about the name as it shows it; a file whose own bytes it could not
+        // show is asked about here.
+        if (options.overwritePrompt && chosen != ToBytes(shown) && Exists(chosen)
+            && QMessageBox::warning(&dialog, dialog.windowTitle(),
+                                    QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(shown),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+            continue;
+        return chosen;
     }
 }
 

@@ -16,7 +16,9 @@ enum class TMsgResult { Ok, Yes, No, Cancel };
 struct TFileDialogOptions {
     QString title;            // empty: the system's default
     QString filter;           // pairs of description and pattern, "|" between all parts
-    QString defaultExtension; // ".webl": added to a typed name that has none (save dialogs only)
+    // ".webl": added to a chosen name without a dot in its file name; when opening, only if
+    // nothing has the name as chosen (an existing file without a dot opens as it is).
+    QString defaultExtension;
     std::string fileName;     // the initial file name
     bool createPrompt = false;    // open: ask whether to create a file that does not exist
     bool overwritePrompt = false; // save: ask before overwriting an existing file
@@ -57,6 +59,16 @@ QMessageBox* NewMessageBox(QWidget* owner, const QString& text, const QString& c
                            TMsgIcon icon);
 QMessageBox* NewChoiceBox(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
                           const QStringList& buttons, int escapeIndex);
+
+// The bytes of a name chosen in a file dialog that started at initial. The dialog shows
+// names as text, and a name that is not valid UTF-8 would not come back as its own bytes: the
+// leading folders and the name the chosen one shares, as shown, with initial keep initial's
+// bytes; the rest is the chosen text's bytes.
+std::string ChosenNameBytes(const QString& chosen, const std::string& initial);
+
+// The name an open dialog takes for a chosen name: with the default extension when the name
+// has no dot in its file name and names nothing that exists; otherwise as chosen.
+std::string OpenedName(const std::string& chosen, const QString& defaultExtension);
 
 // The "All files" pair of a filter: the caption "All files (*.*)" everywhere; the pattern
 // "*.*" where every file name matches it (Windows), "*" where names need no dot.

@@ -73,8 +73,7 @@ bool TfmQuillrunMain::ConfirmSave()
                                  QStringLiteral("This file has been modified. Do you want to save it before proceeding ?"),
                                  QStringLiteral("Save confirmation"), TMsgButtons::YesNoCancel, TMsgIcon::Question)) {
     case TMsgResult::Yes:
-        SaveFileExecute();
-        return FSaved;
+        return SaveFileExecute();
     case TMsgResult::No:
         return true;
     default:
@@ -108,12 +107,14 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
         DocumentTaken(std::string());
     }
     Pages->setCurrentWidget(tsCode);
+    TellBytesNotShown();
 }
 
 void TfmQuillrunMain::LoadFileExecute()
 {
     TFileDialogOptions options;
     options.filter = QStringLiteral("WebL files (*.webl)|*.webl|") + AllFilesFilter();
+    options.defaultExtension = QStringLiteral(".webl");
     options.fileName = FFileName;
     options.createPrompt = true;
     const auto chosen = Dialogs().OpenFileName(this, options);
@@ -139,26 +140,26 @@ void TfmQuillrunMain::NewFileExecute()
     DocumentDiscarded();
 }
 
-void TfmQuillrunMain::SaveFileExecute()
+bool TfmQuillrunMain::SaveFileExecute()
 {
-    if (FFileName.empty()) {
-        SaveFileAsExecute();
-        return;
-    }
-    // Another program's change to the file is not overwritten unasked.
-    if (!CheckFileOnDisk(true)) return;
+    if (FFileName.empty()) return SaveFileAsExecute();
+    // Another program's change to the file is not overwritten unasked, nor the part of the
+    // file the editor does not show.
+    if (!CheckFileOnDisk(true) || !ConfirmDropBytesNotShown()) return false;
     // The save itself keeps the old content as the backup: a second name of the old file
     // when the new one replaces it, a copy when the file is written in place.
     const bool backup = FConfig.backup && FileExists(FFileName);
     const std::string bytes = edCode->FileBytes();
     SaveFileBytes(FFileName, bytes, backup ? BackupPathFor(FFileName) : std::string());
+    // Saved only now that the file holds the text.
     FSaved = true;
     DocumentTaken(bytes);
     FRecent.Add(RecentPath(FFileName));
     RecentChanged();
+    return true;
 }
 
-void TfmQuillrunMain::SaveFileAsExecute()
+bool TfmQuillrunMain::SaveFileAsExecute()
 {
     TFileDialogOptions options;
     options.title = QStringLiteral("Save File as...");
@@ -168,10 +169,9 @@ void TfmQuillrunMain::SaveFileAsExecute()
     options.overwritePrompt = true;
     options.pathMustExist = true;
     const auto chosen = Dialogs().SaveFileName(this, options);
-    if (!chosen) return;
+    if (!chosen || chosen->empty()) return false;
     SetDocumentName(*chosen);
-    SaveFileExecute();
-    FSaved = true;
+    return SaveFileExecute();
 }
 
 void TfmQuillrunMain::RecentChanged()

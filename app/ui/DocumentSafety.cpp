@@ -5,6 +5,7 @@
 #include "app/ui/DocumentSafety.h"
 #include "app/ui/MainFU.h"
 
+#include "app/MruList.h"
 #include "app/Recovery.h"
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
@@ -12,6 +13,7 @@
 #include "exec/ui/RunLog.h"
 #include "util/DiskState.h"
 #include "util/FileSystem.h"
+#include "util/TextFile.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -30,7 +32,8 @@ struct TDocumentSafety {
     TRecoveryWriter writer{store.OwnFile()}; // after the store: it stops before the store removes its files
     QTimer timer;
     TDiskState disk;          // the document's file at the last load or save
-    std::string diskPath;     // the name it was taken under; another name is not compared
+    std::string diskPath;     // the name it was taken under; another file's name is not compared
+    std::uint64_t notShown = 0; // bytes of that file from a NUL on, which the editor does not show
     QElapsedTimer pendingSince; // the first edit not yet in a copy
     bool offered = false;     // the left copies were offered
     bool asking = false;      // a question of this file is open: activations in between ask nothing
@@ -51,13 +54,30 @@ private:
     std::function<bool(QEvent*)> FHandle;
 };
 
+// A local file's name as bytes. A URL keeps the bytes of a name that is not valid UTF-8
+// percent-encoded, which its text form would turn into replacement characters.
+std::string LocalFileBytes(const QUrl& url)
+{
+    if (PathSeparator() != '/' || !url.host().isEmpty()) return ToBytes(url.toLocalFile());
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
 // The first local file of a drop; empty when it carries none.
 std::string DroppedFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls()) return std::string();
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) return ToBytes(url.toLocalFile());
+        if (url.isLocalFile()) return LocalFileBytes(url);
     return std::string();
+}
+
+QString NotShownCaption() { return QStringLiteral("File not shown whole"); }
+
+// The name is that of the file last loaded or saved, also when spelled otherwise (relative
+// on the command line, absolute from a dialog).
+bool NamesDiskFile(const TDocumentSafety& safety, const std::string& name)
+{
+    return !name.empty() && (name == safety.diskPath || RecentPath(name) == RecentPath(safety.diskPath));
 }
 
 QString DisplayName(const std::string& path)
@@ -147,6 +167,7 @@ void TfmQuillrunMain::DocumentTaken(const std::string& bytes)
 {
     FSafety->disk = DiskStateAfter(FFileName, bytes);
     FSafety->diskPath = FFileName;
+    FSafety->notShown = FSafety->disk.identity.exists ? BytesNotShown(FSafety->disk.identity.size, bytes) : 0;
     FSafety->timer.stop();
     FSafety->writer.Remove();
 }
@@ -155,6 +176,7 @@ void TfmQuillrunMain::DocumentDiscarded()
 {
     FSafety->disk = TDiskState();
     FSafety->diskPath.clear();
+    FSafety->notShown = 0;
     FSafety->timer.stop();
     FSafety->writer.Remove();
 }
@@ -198,9 +220,9 @@ void TfmQuillrunMain::OfferRecovery()
 
 bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
 {
-    // A name the document was not loaded or saved under (Save As just chose it, after asking
-    // about a file there) has nothing to compare with.
-    if (FFileName.empty() || FFileName != FSafety->diskPath || FSafety->asking) return true;
+    // Another file than the one the document was loaded or saved as (Save As just chose it,
+    // after asking about a file there) has nothing to compare with.
+    if (!NamesDiskFile(*FSafety, FFileName) || FSafety->asking) return true;
     const TDiskChange change = CheckDiskChange(FFileName, FSafety->disk);
     if (change == TDiskChange::None) return true;
     FSafety->asking = true;
@@ -227,13 +249,11 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
             ReloadFromDisk();
             return false; // the document now is the file: nothing to save
         }
-        // Seen and kept as it is: not asked again for this change.
-        try {
-            FSafety->disk = DiskStateAfter(FFileName, ReadFileBytes(FFileName));
-        } catch (...) {
-            FSafety->disk.identity = ReadFileIdentity(FFileName);
-        }
-        return true;
+        // Kept as it is: the editor's text is no longer what the file holds, so it counts as
+        // modified. This change is not offered again, a close asks to save it, and a save asks
+        // before it overwrites the other program's version.
+        FSaved = false;
+        RecoveryEdited();
     }
     // Modified: asked only when a save would overwrite the other program's change.
     if (!beforeSave) return true;
@@ -249,6 +269,32 @@ void TfmQuillrunMain::ReloadFromDisk()
     FSaved = true;
     ApplyDocumentRules();
     DocumentTaken(bytes);
+    TellBytesNotShown();
+}
+
+void TfmQuillrunMain::TellBytesNotShown()
+{
+    if (FSafety->notShown == 0) return;
+    Dialogs().MessageBox(this,
+                         QStringLiteral("The file\n%1\nholds a NUL byte: the editor shows the text before it, "
+                                        "and the %2 bytes from there to the end of the file are not shown.\n\n"
+                                        "A save would leave them out; you are asked before it does.")
+                             .arg(FromBytes(FFileName))
+                             .arg(FSafety->notShown),
+                         NotShownCaption(), TMsgButtons::Ok, TMsgIcon::Warning);
+}
+
+bool TfmQuillrunMain::ConfirmDropBytesNotShown()
+{
+    if (FSafety->notShown == 0 || !NamesDiskFile(*FSafety, FFileName)) return true;
+    return Dialogs().MessageBox(this,
+                                QStringLiteral("The file\n%1\nhas %2 bytes after a NUL byte that the editor does not "
+                                               "show.\n\nSaving writes only the text shown, and those bytes are lost. "
+                                               "Do you want to save it anyway?")
+                                    .arg(FromBytes(FFileName))
+                                    .arg(FSafety->notShown),
+                                NotShownCaption(), TMsgButtons::YesNo, TMsgIcon::Warning)
+        == TMsgResult::Yes;
 }
 
 void TfmQuillrunMain::dragEnterEvent(QDragEnterEvent* e)

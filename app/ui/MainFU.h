@@ -69,8 +69,10 @@ public:
     void OpenDocument(const std::string& path);
     void SetDocumentName(const std::string& name);
     bool ConfirmSave();
-    void SaveFileExecute();
-    void SaveFileAsExecute();
+    // Save and Save As: true when they wrote the document to its file. Refused (a question
+    // answered No, the dialog cancelled) or failed, the document stays as it was: modified.
+    bool SaveFileExecute();
+    bool SaveFileAsExecute();
     void LoadFileExecute();
     void NewFileExecute();
     void MRUManager1Click(const std::string& recentName);
@@ -182,7 +184,9 @@ public:
     // Offers, once, the copies of unsaved work left by instances that did not end normally.
     void OfferRecovery();
     // Compares the document's file with its state at the last load or save and asks the user
-    // about a change by another program. Before a save, false means the save must not go on.
+    // about a change by another program: an unmodified document is offered a reload (declined,
+    // its text is no longer the file's, and it counts as modified), and a save of a modified
+    // one asks before overwriting. Before a save, false means the save must not go on.
     bool CheckFileOnDisk(bool beforeSave);
     // The time from the last edit to the recovery copy (3 s; tests shorten it).
     void SetRecoveryDelay(int milliseconds);
@@ -337,6 +341,10 @@ private:
     void DocumentDiscarded();                     // New, a close: no file, no copy
     void RecoveryEdited();                        // an edit: a copy after the delay
     void ReloadFromDisk();
+    // A file whose text ends at a NUL byte before its end: said at load, asked before a save
+    // writes the shown text over it.
+    void TellBytesNotShown();
+    bool ConfirmDropBytesNotShown();
     struct TSafetyDeleter { void operator()(TDocumentSafety* p) const; };
     std::unique_ptr<TDocumentSafety, TSafetyDeleter> FSafety;
 

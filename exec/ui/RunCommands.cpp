@@ -70,7 +70,7 @@ TScriptRunRequest TfmQuillrunMain::RunRequest() const
     request.command.params = ToBytes(edParams->text());
     request.saveOnRun = FConfig.saveOnRun;
     request.proxies = ProxySettings();
-    request.scriptBytes = edCode->FileBytes();
+    request.script = [this] { return edCode->FileBytes(); };
     return request;
 }
 

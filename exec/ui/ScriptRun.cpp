@@ -129,7 +129,7 @@ void TScriptRun::Run(const TScriptRunRequest& request)
         CloseRedirectedProcess();
     }
     FHost.showRunPage();
-    WriteTempSource(request.scriptBytes);
+    WriteTempSource(request.script());
 
     TRunRequest command = request.command;
     command.tempSource = FTempSource;

@@ -24,7 +24,9 @@ struct TScriptRunRequest {
     TRunRequest command;       // engine, jar setting, switches, parameters (the copy's name is set by the run)
     bool saveOnRun = false;    // "Save source on run"
     TProxySettings proxies;    // for "webl.properties"
-    std::string scriptBytes;   // the script as written to the temporary copy (the editor text in file form)
+    // The script as the temporary copy gets it (the editor text in file form). It is taken
+    // when the copy is made, after the save step, which may have reloaded the document.
+    std::function<std::string()> script;
 };
 
 // The moments at which the window's actions change.

@@ -29,6 +29,7 @@ void TfmQuillrunMain::acLoadKeywordsExecute()
 {
     TFileDialogOptions odKeywords;
     odKeywords.filter = QStringLiteral("Keyword files (*.keys)|*.keys|Text files (*.txt)|*.txt|") + AllFilesFilter();
+    odKeywords.defaultExtension = QStringLiteral(".keys");
     odKeywords.createPrompt = true;
     const auto chosen = Dialogs().OpenFileName(this, odKeywords);
     if (!chosen) return;

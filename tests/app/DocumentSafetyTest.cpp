@@ -441,6 +441,227 @@ TEST_F(DocumentSafety, SaveAsToAnotherExistingFileIsNoChangeOnDisk)
     EXPECT_EQ(ReadBytes(other), "g\r\n");
 }
 
+// Every way a save can be refused or fail leaves the document modified, so that nothing
+// after it (an activation, the close, the copy's timer) takes the edits for saved.
+struct TRefusedSave {
+    const char* name;
+    std::function<void(const std::string& path, TScriptedDialogs&)> arrange;
+    bool saveAs;
+    std::optional<std::string> diskAfter; // the file's bytes afterwards; nullopt: no file
+    bool failure;                         // an error box rather than a refusal
+};
+
+const TRefusedSave RefusedSaves[] = {
+    {"SaveOverwriteNo",
+     [](const std::string& path, TScriptedDialogs& d) {
+         WriteBytes(path, "theirs\r\n");
+         d.messageAnswers.push_back(TMsgResult::No);
+     },
+     false, "theirs\r\n", false},
+    // Save As keeping the name ("replace?" answered Yes in the dialog), then No to the overwrite.
+    {"SaveAsSameNameOverwriteNo",
+     [](const std::string& path, TScriptedDialogs& d) {
+         WriteBytes(path, "theirs\r\n");
+         d.fileAnswers.push_back(path);
+         d.messageAnswers.push_back(TMsgResult::No);
+     },
+     true, "theirs\r\n", false},
+    // "replace?" answered No, then the dialog closed.
+    {"SaveAsReplaceNo", [](const std::string&, TScriptedDialogs& d) { d.fileAnswers.push_back(std::nullopt); }, true,
+     "on disk\r\n", false},
+    {"WriteError", [](const std::string& path, TScriptedDialogs&) { ::chmod(path.c_str(), 0444); }, false,
+     "on disk\r\n", true},
+    {"FolderDeleted", [](const std::string& path, TScriptedDialogs&) { fs::remove_all(fs::path(path).parent_path()); },
+     false, std::nullopt, true},
+};
+
+class RefusedSave : public DocumentSafety, public ::testing::WithParamInterface<TRefusedSave> {};
+
+TEST_P(RefusedSave, KeepsTheDocumentModifiedAndItsCopy)
+{
+    const TRefusedSave& c = GetParam();
+    fs::create_directories(dir.File("work"));
+    const std::string path = dir.File("work/doc.webl");
+    WriteBytes(path, "on disk\r\n");
+    window->OpenDocument(path);
+    Type("mine ");
+    const auto copy = WaitForCopy();
+    ASSERT_TRUE(copy);
+    c.arrange(path, dialogs);
+    bool wrote = true;
+    window->Guarded([&] { wrote = false; wrote = c.saveAs ? window->SaveFileAsExecute() : window->SaveFileExecute(); });
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(dialogs.errors.size(), c.failure ? 1u : 0u);
+    if (c.failure) {
+        EXPECT_EQ(dialogs.errors[0].split('\n')[0], QString::fromStdString("Cannot create file " + path));
+    }
+    EXPECT_TRUE(dialogs.messageAnswers.empty() && dialogs.fileAnswers.empty()) << "a question was not asked";
+    EXPECT_FALSE(window->Saved());
+    EXPECT_EQ(window->FileName(), path);
+    if (c.diskAfter) {
+        EXPECT_EQ(ReadBytes(path), *c.diskAfter);
+    } else {
+        EXPECT_FALSE(fs::exists(path));
+    }
+
+    // The copy's timer finds the edits unsaved and keeps the copy.
+    QTest::qWait(200);
+    window->FlushRecovery();
+    const auto copies = Copies(folder);
+    ASSERT_EQ(copies.size(), 1u);
+    const auto kept = ParseRecoveryFile(ReadBytes(copies[0]));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bytes, "mine on disk\r\n");
+
+    // No reload is offered for the unsaved edits, and the close asks to save them.
+    const size_t boxes = dialogs.boxes.size();
+    window->FormActivate();
+    EXPECT_EQ(dialogs.boxes.size(), boxes);
+    dialogs.messageAnswers.push_back(TMsgResult::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(dialogs.boxes.size(), boxes + 1);
+    EXPECT_EQ(dialogs.boxes.back().caption, "Save confirmation");
+    EXPECT_EQ(window->edCode->FileBytes(), "mine on disk\r\n");
+    EXPECT_EQ(Copies(folder).size(), 1u);
+    ::chmod(path.c_str(), 0644);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedSave, ::testing::ValuesIn(RefusedSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opened by a relative name (as the command line gives it) and saved as under the absolute
+// name a dialog gives: the same file, so another program's change is asked about.
+TEST_F(DocumentSafety, SaveAsOntoTheOpenFileSpelledOtherwiseAsksBeforeOverwriting)
+{
+    const struct TInFolder {
+        fs::path before = fs::current_path();
+        explicit TInFolder(const std::string& folder) { fs::current_path(folder); }
+        ~TInFolder() { fs::current_path(before); }
+    } inFolder(dir.Path()); // the program's folder does not change while it runs
+    WriteBytes(dir.File("rel.webl"), "mine\r\n");
+    window->OpenDocument("rel.webl");
+    Type("edit ");
+    WriteBytes(dir.File("rel.webl"), "theirs\r\n");
+    dialogs.fileAnswers.push_back(dir.File("rel.webl"));
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    EXPECT_FALSE(window->SaveFileAsExecute());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to overwrite it with your changes?"));
+    EXPECT_EQ(ReadBytes(dir.File("rel.webl")), "theirs\r\n");
+    EXPECT_FALSE(window->Saved());
+}
+
+// Declining the reload of an unmodified document keeps text the file no longer holds: the
+// next save asks before overwriting the other program's version, whether the reload was
+// declined at an activation or by the save itself.
+TEST_F(DocumentSafety, ADeclinedReloadIsAskedAboutAtTheNextSave)
+{
+    for (const bool atActivation : {true, false}) {
+        SCOPED_TRACE(atActivation ? "declined at an activation" : "declined by the save");
+        dialogs.boxes.clear();
+        const std::string path = dir.File(atActivation ? "r1.webl" : "r2.webl");
+        WriteBytes(path, "mine\r\n");
+        window->OpenDocument(path);
+        WriteBytes(path, "theirs, longer\r\n");
+        if (atActivation) {
+            dialogs.messageAnswers.push_back(TMsgResult::No); // reload?
+            window->FormActivate();
+            window->FormActivate(); // the same change is not offered again
+            ASSERT_EQ(dialogs.boxes.size(), 1u);
+            EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to reload it?"));
+        } else {
+            dialogs.messageAnswers.push_back(TMsgResult::No); // reload?
+        }
+        dialogs.messageAnswers.push_back(TMsgResult::No); // overwrite?
+        EXPECT_FALSE(window->SaveFileExecute());
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to reload it?"));
+        EXPECT_TRUE(dialogs.boxes[1].text.contains("Do you want to overwrite it with your changes?"));
+        EXPECT_EQ(ReadBytes(path), "theirs, longer\r\n");
+        EXPECT_EQ(window->edCode->FileBytes(), "mine\r\n");
+        EXPECT_FALSE(window->Saved()); // so a close asks before the text goes
+
+        dialogs.messageAnswers.push_back(TMsgResult::Yes);
+        EXPECT_TRUE(window->SaveFileExecute());
+        EXPECT_EQ(ReadBytes(path), "mine\r\n");
+        EXPECT_TRUE(window->Saved());
+    }
+}
+
+// A NUL byte ends the text: the rest of the file is said at load and kept unless the user
+// agrees to a save that drops it. A program's binary is such a file.
+TEST_F(DocumentSafety, BytesAfterANulAreSaidAtLoadAndKeptUnlessASaveIsConfirmed)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::string binary = ReadBytes("/bin/true");
+    ASSERT_NE(binary.find('\0'), std::string::npos);
+    for (const Case& c : {Case{"text with a NUL", "line one\r\nline\0two\r\nthree\r\n"s},
+                          Case{"a NUL first", "\0after"s}, Case{"a binary", binary}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.boxes.clear();
+        const std::string path = dir.File("nul.bin");
+        WriteBytes(path, c.bytes);
+        const std::string notShown = std::to_string(c.bytes.size() - c.bytes.find('\0'));
+        window->OpenDocument(path);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].caption, "File not shown whole");
+        EXPECT_EQ(dialogs.boxes[0].buttons, TMsgButtons::Ok);
+        EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromStdString(path)));
+        EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromStdString(" " + notShown + " bytes")))
+            << dialogs.boxes[0].text.toStdString() << " / " << notShown;
+
+        // Save, also without an edit, asks; No keeps the file whole.
+        dialogs.messageAnswers.push_back(TMsgResult::No);
+        EXPECT_FALSE(window->SaveFileExecute());
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dialogs.boxes[1].buttons, TMsgButtons::YesNo);
+        EXPECT_TRUE(dialogs.boxes[1].text.contains(QString::fromStdString(" " + notShown + " bytes")));
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        // Save As onto the same name asks as well; to another name nothing is lost.
+        dialogs.fileAnswers.push_back(path);
+        dialogs.messageAnswers.push_back(TMsgResult::No);
+        EXPECT_FALSE(window->SaveFileAsExecute());
+        EXPECT_EQ(dialogs.boxes.size(), 3u);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        const std::string shown = window->edCode->FileBytes();
+        dialogs.fileAnswers.push_back(dir.File("other.txt"));
+        EXPECT_TRUE(window->SaveFileAsExecute());
+        EXPECT_EQ(dialogs.boxes.size(), 3u);
+        EXPECT_EQ(ReadBytes(dir.File("other.txt")), shown);
+
+        // Yes saves the text shown; what is on disk then is shown whole.
+        window->OpenDocument(path);
+        EXPECT_EQ(dialogs.boxes.size(), 4u);
+        dialogs.messageAnswers.push_back(TMsgResult::Yes);
+        EXPECT_TRUE(window->SaveFileExecute());
+        EXPECT_EQ(ReadBytes(path), shown);
+        EXPECT_TRUE(window->SaveFileExecute());
+        EXPECT_EQ(dialogs.boxes.size(), 5u);
+        dialogs.messageAnswers.clear();
+    }
+}
+
+// A reload offered for another program's change says so too.
+TEST_F(DocumentSafety, AReloadOfAFileWithANulSaysWhatIsNotShown)
+{
+    const std::string path = dir.File("reload.webl");
+    WriteBytes(path, "first\r\n");
+    window->OpenDocument(path);
+    WriteBytes(path, "second\0hidden"s);
+    dialogs.messageAnswers.push_back(TMsgResult::Yes);
+    window->FormActivate();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].caption, "File not shown whole");
+    EXPECT_TRUE(dialogs.boxes[1].text.contains(" 7 bytes")) << dialogs.boxes[1].text.toStdString();
+    EXPECT_EQ(window->edCode->FileBytes(), "second\r\n");
+    dialogs.messageAnswers.push_back(TMsgResult::No);
+    EXPECT_FALSE(window->SaveFileExecute());
+    EXPECT_EQ(ReadBytes(path), "second\0hidden"s);
+}
+
 struct TDropCase {
     const char* name;
     bool onEditor;
@@ -484,6 +705,26 @@ TEST_P(FileDrop, OpensTheFileAfterTheSavePrompt)
     EXPECT_EQ(window->edCode->FileBytes(), "dropped text\r\n");
     EXPECT_TRUE(window->Saved());
     EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+}
+
+// A file manager puts a name that is not valid UTF-8 into the URL percent-encoded: the file
+// opened is the one with those bytes.
+TEST_F(DocumentSafety, ADroppedNameThatIsNotUtf8OpensThatFile)
+{
+    const std::string path = dir.File("caf\xe9.webl");
+    WriteBytes(path, "latin-1 name\r\n");
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
+    ASSERT_EQ(data.urls().size(), 1);
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(window->FileName(), path);
+    EXPECT_EQ(window->edCode->FileBytes(), "latin-1 name\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileDrop, ::testing::ValuesIn(DropCases),

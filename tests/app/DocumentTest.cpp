@@ -307,7 +307,10 @@ TEST_F(Document, ScriptBytesRoundTripExceptLineEnds)
     window->OpenDocument(path);
     EXPECT_EQ(window->edCode->LineCount(), 4);
     EXPECT_EQ(window->edCode->Line(1), high);
-    window->SaveFileExecute();
+    // The text ends at the NUL: the load says so, and the save asks before it drops the rest.
+    dialogs.messageAnswers.push_back(TMsgResult::Yes);
+    EXPECT_TRUE(window->SaveFileExecute());
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(ReadBytes(path), "a\r\n" + high + "\r\nb\r\nc\r\n");
 }
 

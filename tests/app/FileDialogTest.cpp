@@ -2,6 +2,7 @@
 // provider, so that Qt's file dialog (its own widgets: offscreen has no native one) lists a
 // folder of the test and returns what the user picked there.
 #include "app/IniRegistryStore.h"
+#include "app/ui/Application.h"
 #include "app/ui/BrowseEdit.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/MainFU.h"
@@ -10,6 +11,7 @@
 #include "util/FileSystem.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +24,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -41,10 +46,10 @@ struct TSeen {
 
 // Acts as the user on the dialogs of one command: in the file dialog goes to the folder,
 // picks the filter that starts with filterStart, waits until the folder is listed, types the
-// name and presses Open (or Save). A question is answered No; a file dialog that comes
-// back after that is cancelled.
+// name and presses Open (or Save). Questions take the answers in order, No when none is
+// left; a file dialog that comes back after a question is cancelled.
 TSeen Drive(const std::function<void()>& command, const QString& folder, const QString& filterStart,
-            const QString& typed)
+            const QString& typed, std::deque<QMessageBox::StandardButton> answers = {})
 {
     TSeen seen;
     enum { Navigate, Listing, Done } stage = Navigate;
@@ -57,7 +62,9 @@ TSeen Drive(const std::function<void()>& command, const QString& folder, const Q
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.questions << box->text();
-            if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+            const QMessageBox::StandardButton answer = answers.empty() ? QMessageBox::No : answers.front();
+            if (!answers.empty()) answers.pop_front();
+            if (QAbstractButton* button = box->button(answer)) button->click();
             else box->reject();
             stage = Done;
             return;
@@ -95,7 +102,9 @@ TSeen Drive(const std::function<void()>& command, const QString& folder, const Q
         seen.listed = listing;
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
         stage = Done;
-        static_cast<QDialog*>(dialog)->accept(); // as the Open or Save button does
+        // As the Open or Save button does; from a fresh event, since the dialog may ask a question
+        // (replace?) before it returns, which this timer then answers.
+        QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
     });
     driver.start();
     command();
@@ -171,6 +180,111 @@ TEST_F(FileDialogs, TheScriptFilterListsOnlyScriptsAndSaveAsAddsTheExtension)
     EXPECT_EQ(ReadBytes(files.File("newscript.webl")), window->edCode->FileBytes());
     EXPECT_NE(ReadBytes(files.File("newscript.webl")).find("PrintLn(1);"), std::string::npos);
     EXPECT_FALSE(FileExists(files.File("newscript")));
+}
+
+// Open and Load keywords add the default extension to a typed name without a dot that names
+// nothing; an existing file without a dot still opens as named (the test above).
+TEST_F(FileDialogs, OpenAndLoadKeywordsAddTheDefaultExtensionToANameThatNamesNothing)
+{
+    WriteBytes(files.File("k.keys"), "yak\r\n");
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        QString typed;
+        std::deque<QMessageBox::StandardButton> answers;
+        qsizetype questions; // the create prompt, naming the name with the extension
+        std::function<std::string()> result;
+        std::string expected;
+    } cases[] = {
+        {"Open of a new name", [&] { window->LoadFile->trigger(); }, QStringLiteral("newscript"), {QMessageBox::Yes}, 1,
+         [&] { return window->FileName(); }, files.File("newscript.webl")},
+        {"Open of a name with its script", [&] { window->LoadFile->trigger(); }, QStringLiteral("a"), {}, 0,
+         [&] { return window->FileName() + " " + std::string(window->edCode->Line(0)); }, files.File("a.webl") + " zebra"},
+        {"Load keywords of a name with its list", [&] { window->acLoadKeywords->trigger(); }, QStringLiteral("k"), {}, 0,
+         [&] { return store->ReadString("", "KeyWords", "?"); }, "yak\r\n"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TSeen seen = Drive(c.command, Folder(), QStringLiteral("All files"), c.typed, c.answers);
+        ASSERT_EQ(seen.questions.size(), c.questions) << seen.questions.join(QStringLiteral(" | ")).toStdString();
+        if (c.questions) {
+            EXPECT_TRUE(seen.questions[0].startsWith(Folder() + QStringLiteral("/newscript.webl\n")));
+        }
+        EXPECT_EQ(c.result(), c.expected);
+    }
+    EXPECT_EQ(ReadBytes(files.File("newscript.webl")), "");
+    EXPECT_FALSE(FileExists(files.File("newscript")));
+    EXPECT_FALSE(FileExists(files.File("a")));
+    EXPECT_FALSE(FileExists(files.File("k")));
+}
+
+// Save As onto the open file that another program changed: "replace?" Yes, then No to the
+// overwrite. The document stays unsaved and the other program's version stays on disk.
+TEST_F(FileDialogs, SaveAsOntoTheOpenFileRefusedAtTheOverwriteLeavesItUnsaved)
+{
+    const std::string path = files.File("a.webl");
+    window->OpenDocument(path);
+    window->edCode->setFocus();
+    QTest::keyClicks(window->edCode, QStringLiteral("mine "));
+    WriteBytes(path, "theirs\r\n");
+    const TSeen seen = Drive([&] { window->SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
+                             QStringLiteral("a.webl"), {QMessageBox::Yes, QMessageBox::No});
+    ASSERT_EQ(seen.questions.size(), 2) << seen.questions.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(seen.questions[0].contains(QStringLiteral("already exists")));
+    EXPECT_TRUE(seen.questions[1].contains(QStringLiteral("Do you want to overwrite it with your changes?")));
+    EXPECT_EQ(ReadBytes(path), "theirs\r\n");
+    EXPECT_EQ(window->FileName(), path);
+    EXPECT_FALSE(window->Saved());
+    EXPECT_EQ(window->edCode->FileBytes(), "mine zebra\r\n");
+}
+
+// A document whose name is not valid UTF-8 (the recent list hands such a name over as it is)
+// saved under the name the dialog shows for it: the file itself is written, after the
+// question the dialog could not ask, and no namesake with replacement characters appears.
+TEST_F(FileDialogs, SaveAsKeepsTheBytesOfANameThatIsNotUtf8)
+{
+    const std::string name = "caf\xe9.webl"; // Latin-1
+    const std::string path = files.File(name);
+    WriteBytes(path, "old\r\n");
+    window->Recent().Add(path);
+    window->RecentChanged();
+    window->Reopen1->actions().constFirst()->trigger();
+    ASSERT_EQ(window->FileName(), path);
+    window->edCode->setFocus();
+    QTest::keyClicks(window->edCode, QStringLiteral("new "));
+    const TSeen seen = Drive([&] { window->SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
+                             FromBytes(name), {QMessageBox::Yes});
+    ASSERT_EQ(seen.questions.size(), 1) << seen.questions.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(seen.questions[0].contains(QStringLiteral("already exists")));
+    EXPECT_EQ(window->FileName(), path);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(ReadBytes(path), "new old\r\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(files.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.webl", name, "mykeys", "nodotscript"}));
+}
+
+// The bytes of a chosen name: the leading parts that read as the initial name's keep its bytes.
+TEST(ChosenNameBytes, KeepsTheInitialBytesOfThePartsThatReadTheSame)
+{
+    struct Case {
+        const char* name;
+        QString chosen;
+        std::string initial;
+        std::string bytes;
+    } cases[] = {
+        {"the same name", QStringLiteral("/d/caf\uFFFD.webl"), "/d/caf\xe9.webl", "/d/caf\xe9.webl"},
+        {"a new name in the same folder", QStringLiteral("/d/x\uFFFDy/new.webl"), "/d/x\xffy/old.webl",
+         "/d/x\xffy/new.webl"},
+        {"its folder", QStringLiteral("/d/x\uFFFDy"), "/d/x\xffy/old.webl", "/d/x\xffy"},
+        {"another folder", QStringLiteral("/e/caf\u00E9.webl"), "/d/caf\xe9.webl", "/e/caf\xc3\xa9.webl"},
+        {"a part that reads otherwise", QStringLiteral("/d/\uFFFD/a.webl"), "/d/\xfe\xff/a.webl",
+         "/d/\xef\xbf\xbd/a.webl"},
+        {"no initial name", QStringLiteral("/d/\u00E9.webl"), "", "/d/\xc3\xa9.webl"},
+        {"a valid name", QStringLiteral("/d/\u00E9.webl"), "/d/\xc3\xa9.webl", "/d/\xc3\xa9.webl"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChosenNameBytes(c.chosen, c.initial), c.bytes) << c.name;
 }
 
 TEST(QtFilterFromPairs, PutsEachPairsPatternInTheEntry)

@@ -575,6 +575,38 @@ TEST_F(RunCommand, SaveOnRun)
     EXPECT_FALSE(RunnerIsOpen());
 }
 
+// Save source on run after another program changed the file. Yes to the reload runs the
+// text the editor now shows. No keeps the editor's text, and the save then asks before it
+// overwrites the other program's version: No ends the command, Yes saves and runs.
+TEST_F(RunCommand, SaveOnRunAfterAChangeOnDisk)
+{
+    window->cbSaveOnRun->setChecked(true);
+    const std::string path = OpenScript("#!out old\r\n");
+    WriteBytes(path, "#!out new version\r\n");
+    dialogs.messageAnswers.push_back(TMsgResult::Yes); // reload?
+    Run();
+    EXPECT_EQ(window->edCode->FileBytes(), "#!out new version\r\n");
+    EXPECT_EQ(Log(), "Running...\nnew version\nDone.\n");
+    EXPECT_EQ(ReadBytes(path), "#!out new version\r\n");
+
+    WriteBytes(path, "#!out theirs\r\n");
+    dialogs.messageAnswers.push_back(TMsgResult::No); // reload?
+    window->FormActivate();
+    dialogs.messageAnswers.push_back(TMsgResult::No); // overwrite?
+    window->RunProg->trigger();
+    EXPECT_EQ(Log(), "Running...\nnew version\nDone.\n");
+    EXPECT_EQ(ReadBytes(path), "#!out theirs\r\n");
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_TRUE(dialogs.boxes[2].text.contains("Do you want to overwrite it with your changes?"));
+
+    dialogs.messageAnswers.push_back(TMsgResult::Yes); // overwrite?
+    Run();
+    EXPECT_EQ(dialogs.boxes.size(), 4u);
+    EXPECT_EQ(ReadBytes(path), "#!out new version\r\n");
+    EXPECT_EQ(Log(), "Running...\nnew version\nDone.\nRunning...\nnew version\nDone.\n");
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(RunCommand, ATenMegabyteLineWithoutABreakArrivesWhole)
 {
     constexpr size_t kBytes = 10u << 20;

@@ -92,7 +92,7 @@ protected:
         TScriptRunRequest request;
         request.command.javaCommand = QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp";
         request.command.weblPath = jarFolder;
-        request.scriptBytes = script;
+        request.script = [script] { return script; };
         return request;
     }
 

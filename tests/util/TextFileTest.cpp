@@ -83,4 +83,25 @@ TEST(TextFile, ViewsWithoutStorageAreEmptyText)
     EXPECT_EQ(EditorTextToFileBytes(none, false), "\r\n");
 }
 
+// What a text does not show of its file, whether the bytes read are the whole file or stop
+// at the first NUL.
+TEST(TextFile, BytesNotShownAreThoseFromTheFirstNulOn)
+{
+    using namespace std::string_view_literals;
+    const struct {
+        const char* name;
+        std::uint64_t fileSize;
+        std::string_view read;
+        std::uint64_t notShown;
+    } cases[] = {
+        {"no NUL", 5, "ab\r\nc"sv, 0},
+        {"empty file", 0, ""sv, 0},
+        {"whole file read", 9, "ab\0cd\0efg"sv.substr(0, 9), 7},
+        {"read stopped at the NUL", 13, "second"sv, 7},
+        {"a NUL first", 6, "\0after"sv, 6},
+        {"shorter than read (changed since)", 2, "abcd"sv, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BytesNotShown(c.fileSize, c.read), c.notShown) << c.name;
+}
+
 } // namespace
