@@ -11,6 +11,7 @@
 #include "app/ui/mwCustomEdit.h"
 #include "util/DiskState.h"
 #include "util/FileSystem.h"
+#include "util/TextFile.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -227,7 +228,7 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
         }
         // Seen and kept as it is: not asked again for this change.
         try {
-            FSafety->disk = DiskStateAfter(FFileName, ReadFileBytes(FFileName));
+            FSafety->disk = DiskStateNow(FFileName);
         } catch (...) {
             FSafety->disk.identity = ReadFileIdentity(FFileName);
         }
@@ -242,11 +243,11 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
 
 void TfmQuillrunMain::ReloadFromDisk()
 {
-    const std::string bytes = ReadFileBytes(FFileName);
-    edCode->SetFileBytes(bytes);
+    const TShownText file = ReadShownText(FFileName, MaxEditorTextBytes);
+    edCode->SetFileBytes(file.bytes);
     FSaved = true;
     ApplyDocumentRules();
-    DocumentTaken(bytes);
+    DocumentTaken(file.bytes);
 }
 
 void TfmQuillrunMain::dragEnterEvent(QDragEnterEvent* e)
