@@ -7,9 +7,13 @@
 
 #include "util/FileSystem.h"
 
+#include <QAction>
+
 #include <filesystem>
 #include <fstream>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +45,32 @@ TEST_F(DocumentFiles, ASparseFileOpensAsTheTextBeforeItsFirstNul)
     EXPECT_TRUE(window->Saved());
     // The settings, the recovery store and the file's first blocks: nowhere near 2 GB.
     EXPECT_LT(read, 16u << 20) << read << " bytes read";
+}
+
+// The error box says why a save failed, under the line that names the file, and the file and
+// the edits stay as they were.
+TEST_F(DocumentFiles, AFailedSaveSaysWhy)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const std::string disk = dir.File("disk");
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct TUnmount {
+        std::string folder;
+        ~TUnmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    // The old file fills most of the disk: its new version does not fit beside it.
+    const std::string path = disk + "/full.webl";
+    std::string old;
+    while (old.size() < 40 * 1024) old += "PrintLn(\"a line of the script\");\r\n";
+    WriteBytes(path, old);
+    window->OpenDocument(path);
+    Type("x");
+    window->SaveFile->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot create file " + path + "\nNo space is left on the disk."));
+    EXPECT_TRUE(ReadBytes(path) == old);
+    EXPECT_FALSE(window->Saved());
 }
 
 // A real save of the document killed with SIGKILL while writing; returns the file it left.
