@@ -170,6 +170,13 @@ void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const st
     const DWORD old = Attributes(path);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY)) fail(NotRegular);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY)) fail("The file is read-only.");
+    if (old == INVALID_FILE_ATTRIBUTES) {
+        const auto slash = path.find_last_of("\\/");
+        const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+        // A drive's root ("C:") needs no check: it is there when the path is valid at all.
+        if (!folder.empty() && folder.back() != ':' && !DirectoryExists(folder))
+            fail("The folder " + folder + " does not exist.");
+    }
     // The old file is replaced by a new one below, so a copy of it is a safe backup.
     if (!backupPath.empty() && old != INVALID_FILE_ATTRIBUTES) MakeBackup(path, backupPath);
     if (!PutByMove(path, pieces, true)) fail(ReasonFor(GetLastError()));

@@ -122,7 +122,7 @@ TEST(Win32Files, FailedSavesLeaveTheOldFile)
 
     // The reason follows on a second line.
     const std::pair<std::string, std::string> refused[] = {
-        {dir.File("missing\\x.webl"), "No such file or folder."},
+        {dir.File("missing\\x.webl"), "The folder " + dir.File("missing") + " does not exist."},
         {dir.Path(), "Not a regular file."},
     };
     for (const auto& [path, reason] : refused) {

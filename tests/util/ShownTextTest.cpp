@@ -13,8 +13,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <fcntl.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -71,6 +72,7 @@ TEST_P(ShownText, EndsAtTheFirstNulAndRefusesWhatIsTooLong)
 INSTANTIATE_TEST_SUITE_P(Table, ShownText, ::testing::ValuesIn(ShownCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 // Bytes this process has read from files so far (the kernel's count in /proc/self/io).
 std::uint64_t BytesReadSoFar()
 {
@@ -115,11 +117,13 @@ TEST(ShownTextOfASparseFile, ReadsOnlyUpToItsFirstNul)
     }
 }
 
+#endif
+
 // A change after the NUL is not shown, so it is no change for the document; one before it is.
 TEST(DiskStateOfAFileWithANul, ComparesTheShownText)
 {
     TTempDir dir;
-    const std::string path = dir.File("nul.webl");
+    const std::string path = dir.File("zero-byte.webl");
     const std::string bytes("shown\0hidden", 12);
     WriteBytes(path, bytes);
     TDiskState state = DiskStateAfter(path, bytes);
