@@ -1,8 +1,8 @@
 #pragma once
 // What the program knows about a document's file on disk: its identity (device, inode, size,
 // modification time) and a hash of the text it last read or wrote there, which is what the
-// editor shows: the bytes up to the first NUL. Comparing it with
-// the file as it is now tells whether another program changed or deleted the file since.
+// editor shows: the bytes up to the first NUL. Comparing it with the file as it is now tells
+// whether another program changed or deleted the file since.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +44,6 @@ enum class TDiskChange {
 // Compares the file at path with what was remembered. A file that only looks different (its
 // time, or a new inode as after a checkout) but has the same size is read up to its first
 // NUL and that text compared (bytes after a NUL are not shown, so a change there alone is
-// none for the document): equal bytes are no change, and remembered then takes the new identity so the file
-// is not read again.
+// none for the document): equal text is no change, and remembered then takes the new
+// identity so the file is not read again.
 TDiskChange CheckDiskChange(const std::string& path, TDiskState& remembered);

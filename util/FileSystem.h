@@ -54,15 +54,15 @@ void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const st
 
 // A file a save of path left next to it when it was ended before it could rename the file
 // into place (a kill, a power cut): named after the file with ".~qr" and eight hexadecimal
-// digits behind, made by this user, and held by no living save.
+// digits behind, a regular file with one name made by this user, and held by no living
+// save. A save's private copy of the old content (".~qk") is never one.
 struct TLeftSaveFile {
     std::string path;
     std::uint64_t size = 0;
 };
 // Looks for such files of path (of the file it points to, for a symbolic link). Those that
-// hold nothing the file does not hold (no bytes, or bytes the file begins with, or another
-// name of the file itself) are deleted; the others hold text that may exist nowhere else and
-// are returned, for the user to decide.
+// hold nothing the file does not hold (no bytes, or bytes the file begins with) are deleted;
+// the others hold text that may exist nowhere else and are returned, for the user to decide.
 std::vector<TLeftSaveFile> TidyLeftSaveFiles(const std::string& path);
 // Deletes such a file, if it still is one nobody holds; true when it is gone.
 bool DeleteLeftSaveFile(const TLeftSaveFile& left);
