@@ -4,9 +4,39 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+const char* const NotRegular = "Not a regular file.";
+
+// The system's error code as a sentence for the second line of a file error message.
+std::string ReasonFor(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "No space is left on the disk.";
+    case ERROR_WRITE_PROTECT: return "The disk is write-protected.";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "No such file or folder.";
+    case ERROR_ACCESS_DENIED: return "Permission denied.";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "The file is in use by another program.";
+    case ERROR_FILENAME_EXCED_RANGE: return "The name is too long.";
+    case ERROR_SUCCESS: return "Input/output error.";
+    default: break;
+    }
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string reason = n > 0 && text ? std::string(text, n) : "Error " + std::to_string(error) + ".";
+    if (text) LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
+    return reason;
+}
 
 struct Handle {
     HANDLE h;
@@ -59,22 +89,35 @@ bool WriteAndFlush(HANDLE h, const TBytePieces& pieces)
 }
 
 // A new file with the pieces, flushed and moved over path: the name holds the whole new
-// content or what it held before.
-bool PutByMove(const std::string& path, const TBytePieces& pieces)
+// content or what it held before. With keepStreams an existing file is replaced by
+// ReplaceFile, which gives the new file the old one's named streams, extended attributes,
+// access list, attributes and creation time; MoveFileEx (which keeps none of them, and
+// replaces a link rather than following it) is only used where nothing is there yet. False
+// with the last error set on a failure.
+bool PutByMove(const std::string& path, const TBytePieces& pieces, bool keepStreams = false)
 {
     std::string temp;
     const HANDLE h = CreateTempNextTo(path, temp);
     if (h == INVALID_HANDLE_VALUE) return false;
     bool written = false;
+    DWORD error = ERROR_SUCCESS;
     {
         Handle out(h);
+        SetLastError(ERROR_SUCCESS);
         written = WriteAndFlush(out.h, pieces);
+        error = GetLastError();
     }
-    if (!written || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temp.c_str());
-        return false;
+    if (written) {
+        const DWORD old = GetFileAttributesA(path.c_str());
+        const bool replace = keepStreams && old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY);
+        if (replace ? ReplaceFileA(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                    : MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        error = GetLastError();
     }
-    return true;
+    DeleteFileA(temp.c_str());
+    SetLastError(error);
+    return false;
 }
 
 } // namespace
@@ -93,39 +136,50 @@ bool DirectoryExists(const std::string& path)
     return !path.empty() && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ReadFileBytes(const std::string& path)
+void ReadFileBlocks(const std::string& path, const std::function<bool(std::uint64_t, std::string_view)>& take)
 {
+    const auto fail = [&path](const std::string& reason) {
+        throw EQuillrunError("Cannot open file " + path + "\n" + reason);
+    };
     Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.h == INVALID_HANDLE_VALUE) {
         // A folder cannot be opened so; say why, as for a device or pipe below.
-        throw EQuillrunError("Cannot open file " + path + (DirectoryExists(path) ? "\nNot a regular file." : ""));
+        fail(DirectoryExists(path) ? std::string(NotRegular) : ReasonFor(GetLastError()));
     }
     // Only files on disk: a console, a pipe or a device may never end.
-    if (GetFileType(file.h) != FILE_TYPE_DISK) throw EQuillrunError("Cannot open file " + path + "\nNot a regular file.");
-    std::string bytes;
+    if (GetFileType(file.h) != FILE_TYPE_DISK) fail(NotRegular);
     LARGE_INTEGER size {};
-    if (GetFileSizeEx(file.h, &size)) bytes.reserve(static_cast<size_t>(size.QuadPart));
-    char buffer[1 << 16];
+    if (!GetFileSizeEx(file.h, &size)) size.QuadPart = 0;
+    std::vector<char> buffer(1 << 16);
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(file.h, buffer, sizeof buffer, &read, nullptr))
-            throw EQuillrunError("Cannot open file " + path);
-        if (read == 0) break;
-        bytes.append(buffer, read);
+        if (!ReadFile(file.h, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
+            fail(ReasonFor(GetLastError()));
+        if (read == 0 || !take(static_cast<std::uint64_t>(size.QuadPart), std::string_view(buffer.data(), read)))
+            break;
     }
-    return bytes;
 }
 
 void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const std::string& backupPath)
 {
-    const auto fail = [&path] { throw EQuillrunError("Cannot create file " + path); };
+    // The first line names the file, the second says why.
+    const auto fail = [&path](const std::string& reason) {
+        throw EQuillrunError("Cannot create file " + path + "\n" + reason);
+    };
     const DWORD old = Attributes(path);
-    if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-        fail();
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY)) fail(NotRegular);
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY)) fail("The file is read-only.");
+    if (old == INVALID_FILE_ATTRIBUTES) {
+        const auto slash = path.find_last_of("\\/");
+        const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+        // A drive's root ("C:") needs no check: it is there when the path is valid at all.
+        if (!folder.empty() && folder.back() != ':' && !DirectoryExists(folder))
+            fail("The folder " + folder + " does not exist.");
+    }
     // The old file is replaced by a new one below, so a copy of it is a safe backup.
     if (!backupPath.empty() && old != INVALID_FILE_ATTRIBUTES) MakeBackup(path, backupPath);
-    if (!PutByMove(path, pieces)) fail();
+    if (!PutByMove(path, pieces, true)) fail(ReasonFor(GetLastError()));
     if (old != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path.c_str(), old);
 }
 
@@ -187,3 +241,99 @@ std::string SystemTempFolder()
 }
 
 void IgnoreFileSizeSignal() {}
+
+namespace {
+
+// Whether name is base followed by ".~qr" and eight hexadecimal digits (CreateTempNextTo).
+bool IsLeftSaveName(const std::string& name, const std::string& base)
+{
+    if (name.size() != base.size() + 12 || name.compare(0, base.size(), base) != 0
+        || name.compare(base.size(), 4, ".~qr") != 0)
+        return false;
+    for (size_t i = base.size() + 4; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+// Reads up to size bytes from the handle's position; the count read, or -1 on an error.
+long long ReadUpTo(HANDLE h, char* buffer, DWORD size)
+{
+    DWORD got = 0;
+    while (got < size) {
+        DWORD n = 0;
+        if (!ReadFile(h, buffer + got, size - got, &n, nullptr)) return -1;
+        if (n == 0) break;
+        got += n;
+    }
+    return got;
+}
+
+// Whether every byte of `part` is where `whole` begins; both are read from their start.
+bool IsPrefixOf(HANDLE part, HANDLE whole)
+{
+    std::vector<char> a(1 << 16);
+    std::vector<char> b(1 << 16);
+    for (;;) {
+        const long long n = ReadUpTo(part, a.data(), static_cast<DWORD>(a.size()));
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (ReadUpTo(whole, b.data(), static_cast<DWORD>(n)) != n || std::memcmp(a.data(), b.data(), static_cast<size_t>(n)) != 0)
+            return false;
+    }
+}
+
+// A left save file opened without sharing: that fails while the save that made it still
+// has it open.
+HANDLE OpenLeftSaveFile(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+std::vector<TLeftSaveFile> TidyLeftSaveFiles(const std::string& path)
+{
+    std::vector<TLeftSaveFile> left;
+    const auto slash = path.find_last_of("\\/:");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data {};
+    const HANDLE find = FindFirstFileA((path + ".~qr*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return left;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsLeftSaveName(data.cFileName, base))
+            names.emplace_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string candidate = folder + name;
+        bool nothingMore = false;
+        LARGE_INTEGER size {};
+        {
+            Handle held(OpenLeftSaveFile(candidate));
+            if (held.h == INVALID_HANDLE_VALUE || !GetFileSizeEx(held.h, &size)) continue;
+            Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            nothingMore = size.QuadPart == 0 || (file.h != INVALID_HANDLE_VALUE && IsPrefixOf(held.h, file.h));
+        }
+        if (nothingMore && DeleteFileA(candidate.c_str())) continue;
+        left.push_back({candidate, static_cast<std::uint64_t>(size.QuadPart)});
+    }
+    return left;
+}
+
+bool DeleteLeftSaveFile(const TLeftSaveFile& left)
+{
+    const auto slash = left.path.find_last_of("\\/:");
+    const std::string name = slash == std::string::npos ? left.path : left.path.substr(slash + 1);
+    if (name.size() <= 12 || !IsLeftSaveName(name, name.substr(0, name.size() - 12))) return false;
+    {
+        Handle held(OpenLeftSaveFile(left.path));
+        if (held.h == INVALID_HANDLE_VALUE) return false;
+    }
+    return DeleteFileA(left.path.c_str()) != 0;
+}

@@ -8,6 +8,12 @@
 #include <string_view>
 #include <vector>
 
+// The longest text the code editor takes, in bytes. Its positions are 32-bit (Scintilla
+// without its large-document mode holds less than 2 GiB), it keeps a style byte for every
+// text byte, and while a file is opened its bytes are held once more: 1 GiB of text already
+// takes about 3 GiB of memory at that moment. A longer text is refused, not cut.
+constexpr std::uint64_t MaxEditorTextBytes = std::uint64_t(1) << 30;
+
 // Lines of a text: a line break at the very end adds no empty line.
 std::vector<std::string> SplitTextLines(std::string_view text);
 // Every line followed by CR LF, the last one included.

@@ -5,9 +5,11 @@
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
 #include "app/ui/mwCustomEdit.h"
+#include "app/ui/LeftSaveFiles.h"
 #include "exec/ui/RunLog.h"
 #include "util/FileSystem.h"
 #include "util/StrUtils.h"
+#include "util/TextFile.h"
 
 #include <QAction>
 #include <QMenu>
@@ -91,11 +93,14 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
     // FIFO, a device): only a missing name becomes a new, empty file.
     if (FileExists(path) || DirectoryExists(path)) {
         FSaved = true;
-        const std::string bytes = ReadFileBytes(path);
-        edCode->SetFileBytes(bytes);
+        // Only the text the editor shows is read (up to the first NUL); file.fileSize tells
+        // how much of the file that is.
+        const TShownText file = ReadShownText(path, MaxEditorTextBytes);
+        edCode->SetFileBytes(file.bytes);
         memoRun->DocumentReplaced();
         SetDocumentName(path);
-        DocumentTaken(bytes);
+        DocumentTaken(file.bytes);
+        OfferLeftSaveFiles(this, Dialogs(), path);
         FRecent.Add(RecentPath(FFileName));
         RecentChanged();
     } else {

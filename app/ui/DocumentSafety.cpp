@@ -264,11 +264,11 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
 
 void TfmQuillrunMain::ReloadFromDisk()
 {
-    const std::string bytes = ReadFileBytes(FFileName);
-    edCode->SetFileBytes(bytes);
+    const TShownText file = ReadShownText(FFileName, MaxEditorTextBytes);
+    edCode->SetFileBytes(file.bytes);
     FSaved = true;
     ApplyDocumentRules();
-    DocumentTaken(bytes);
+    DocumentTaken(file.bytes);
     TellBytesNotShown();
 }
 

@@ -303,7 +303,7 @@ std::string TmwCustomEdit::FileBytes() const
     return EditorTextToFileBytes(std::string_view(text, TextLength()), FNoLines);
 }
 
-void TmwCustomEdit::LoadFromFile(const std::string& path) { SetFileBytes(ReadFileBytes(path)); }
+void TmwCustomEdit::LoadFromFile(const std::string& path) { SetFileBytes(ReadShownText(path, MaxEditorTextBytes).bytes); }
 void TmwCustomEdit::SaveToFile(const std::string& path, const std::string& backupPath) const
 {
     SaveFileBytes(path, FileBytes(), backupPath);

@@ -291,7 +291,7 @@ TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEdits)
     Type("lost? ");
     window->SaveFile->trigger(); // through the action, so the error box shows the failure
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot create file " + path));
+    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot create file " + path + "\nThe file is read-only."));
     EXPECT_EQ(dialogs.errorCaptions[0], window->windowTitle());
     EXPECT_EQ(ReadBytes(path), "keep me\r\n");
     EXPECT_FALSE(window->Saved());

@@ -570,7 +570,8 @@ TEST_F(RunCommand, SaveOnRun)
     ::chmod(path.c_str(), 0444);
     const std::string log = Log();
     window->RunProg->trigger();
-    EXPECT_EQ(dialogs.errors, std::vector<QString>{QString::fromStdString("Cannot create file " + path)});
+    EXPECT_EQ(dialogs.errors,
+              std::vector<QString>{QString::fromStdString("Cannot create file " + path + "\nThe file is read-only.")});
     EXPECT_EQ(Log(), log);
     EXPECT_FALSE(RunnerIsOpen());
 }

@@ -139,7 +139,7 @@ TEST_F(KeywordCommands, CancelledOrUnreadableFileChangesNothing)
     dialogs.fileAnswers = {missing};
     window->acLoadKeywords->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot open file " + missing));
+    EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot open file " + missing + "\nNo such file or folder."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Entries(), 168u);
     EXPECT_FALSE(store->ReadString("", "KeyWords"));

@@ -220,7 +220,7 @@ TEST_F(KeywordStoreTest, MissingFileChangesNothing)
         LoadKeywordFile(store, missing, list);
         FAIL() << "no error for a missing file";
     } catch (const EQuillrunError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing + "\nNo such file or folder.");
     }
     EXPECT_EQ(list.Items(), (std::vector<std::string>{"kept"}));
     EXPECT_EQ(IniRegistryStore(SettingsPath()).ReadString("", "KeyWords"), "kept\r\n");

@@ -76,3 +76,76 @@ inline std::string InChild(const TChildSetup& setup, const std::function<std::st
         return "child: ended abnormally (status " + std::to_string(status) + ")";
     return result;
 }
+
+// A forked child stopped at a point of its work, to be ended there by a real SIGKILL (as a
+// crash or a kill during a save) or let go on. body calls reached() at that point: the
+// parent's WaitReached() returns, and the child waits until Kill() or GoOn().
+class TStoppableChild {
+public:
+    explicit TStoppableChild(const std::function<void(const std::function<void()>& reached)>& body)
+    {
+        if (::pipe(FReached) != 0 || ::pipe(FGoOn) != 0) return;
+        FPid = ::fork();
+        if (FPid != 0) {
+            ::close(FReached[1]);
+            ::close(FGoOn[0]);
+            return;
+        }
+        ::close(FReached[0]);
+        ::close(FGoOn[1]);
+        try {
+            body([this] {
+                char byte = 1;
+                (void)!::write(FReached[1], &byte, 1);
+                while (::read(FGoOn[0], &byte, 1) < 0 && errno == EINTR) {}
+            });
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ~TStoppableChild()
+    {
+        Kill();
+        for (const int fd : {FReached[0], FGoOn[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    TStoppableChild(const TStoppableChild&) = delete;
+    TStoppableChild& operator=(const TStoppableChild&) = delete;
+
+    // True once the child is at reached(); false when it ended without getting there.
+    bool WaitReached()
+    {
+        char byte = 0;
+        ssize_t n;
+        while ((n = ::read(FReached[0], &byte, 1)) < 0 && errno == EINTR) {}
+        return n == 1;
+    }
+    // Ends the child with SIGKILL wherever it is, and reaps it.
+    void Kill()
+    {
+        if (FPid <= 0) return;
+        ::kill(FPid, SIGKILL);
+        Reap();
+    }
+    // Lets the child go on from reached(); true when it then ends normally.
+    bool GoOn()
+    {
+        if (FPid <= 0) return false;
+        ::close(FGoOn[1]);
+        FGoOn[1] = -1;
+        return Reap() == 0;
+    }
+
+private:
+    int Reap()
+    {
+        int status = 0;
+        while (::waitpid(FPid, &status, 0) < 0 && errno == EINTR) {}
+        FPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t FPid = -1;
+    int FReached[2] = {-1, -1};
+    int FGoOn[2] = {-1, -1};
+};

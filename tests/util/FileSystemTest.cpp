@@ -58,18 +58,27 @@ std::string SaveError(const std::string& path, std::string_view bytes, const std
 }
 
 // A failed save must keep the old content somewhere: in the file itself, or in the copy the
-// second line of its message names. The first line is always "Cannot create file <path>".
-void ExpectOldContentRecoverable(const std::string& message, const std::string& path, const std::string& old)
+// third line of its message names. The first line is always "Cannot create file <path>",
+// the second the reason (given, it must be that one).
+void ExpectOldContentRecoverable(const std::string& message, const std::string& path, const std::string& old,
+                                 const std::string& reason = std::string())
 {
     const auto lineEnd = message.find('\n');
     EXPECT_EQ(message.substr(0, lineEnd), "Cannot create file " + path);
-    if (lineEnd == std::string::npos) {
+    ASSERT_NE(lineEnd, std::string::npos) << "no reason given: " << message;
+    const auto reasonEnd = message.find('\n', lineEnd + 1);
+    const std::string given = message.substr(lineEnd + 1, reasonEnd == std::string::npos ? std::string::npos : reasonEnd - lineEnd - 1);
+    EXPECT_FALSE(given.empty()) << message;
+    if (!reason.empty()) {
+        EXPECT_EQ(given, reason) << message;
+    }
+    if (reasonEnd == std::string::npos) {
         EXPECT_EQ(ReadBytes(path), old) << "the old file was not left as it was";
         return;
     }
     const std::string lead = "\nThe previous content is kept in ";
-    ASSERT_EQ(message.compare(lineEnd, lead.size(), lead), 0) << message;
-    EXPECT_EQ(ReadBytes(message.substr(lineEnd + lead.size())), old) << message;
+    ASSERT_EQ(message.compare(reasonEnd, lead.size(), lead), 0) << message;
+    EXPECT_EQ(ReadBytes(message.substr(reasonEnd + lead.size())), old) << message;
 }
 
 TEST(BackupPath, ReplacesTheFileNamesExtension)
@@ -167,7 +176,7 @@ TEST(SaveFileBytes, FailureLeavesTheOldFileIntact)
         SaveFileBytes(readOnly, "overwritten");
         FAIL() << "a read-only file was replaced";
     } catch (const EQuillrunError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + readOnly);
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + readOnly + "\nThe file is read-only.");
     }
     EXPECT_EQ(ReadBytes(readOnly), "precious");
 
@@ -382,11 +391,19 @@ TEST(SaveFileBytes, RefusesWhatIsNoRegularFileWithoutWaiting)
     const std::string loop = dir.File("loop.webl");
     ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
     const std::string devNull = "/dev/null";
-    for (const std::string& path : {fifo, socketPath, devNull, dir.Path(), nowhere, loop}) {
+    const std::pair<std::string, std::string> refused[] = {
+        {fifo, "Not a regular file."},
+        {socketPath, "Not a regular file."},
+        {devNull, "Not a regular file."},
+        {dir.Path(), "Not a regular file."},
+        {nowhere, "The folder " + dir.File("missing") + " does not exist."},
+        {loop, "Too many levels of symbolic links."},
+    };
+    for (const auto& [path, reason] : refused) {
         SCOPED_TRACE(path);
         // A writer side held open: a save that opened the FIFO would not block but succeed.
         const int writer = path == fifo ? ::open(fifo.c_str(), O_RDWR | O_NONBLOCK) : -1;
-        EXPECT_EQ(SaveError(path, "x"), "Cannot create file " + path);
+        EXPECT_EQ(SaveError(path, "x"), "Cannot create file " + path + "\n" + reason);
         if (writer >= 0) {
             char byte;
             EXPECT_EQ(::read(writer, &byte, 1), -1) << "something was written into the FIFO";
@@ -502,8 +519,11 @@ TEST(SaveFileBytes, AFullDiskLeavesTheOldContentRecoverable)
         }
         const std::string backup = c.backup ? folder + "/x.bak" : std::string();
         const std::string message = SaveInChild(false, path, big, backup, c.tmpfs ? RLIM_INFINITY : 16 * 1024);
-        ExpectOldContentRecoverable(message, path, c.old);
-        EXPECT_EQ(message.find('\n') != std::string::npos, c.copyNamed) << message;
+        // The reason says which limit was met.
+        ExpectOldContentRecoverable(message, path, c.old,
+                                    c.tmpfs ? "No space is left on the disk."
+                                            : "The file is too large for the file system or the file-size limit.");
+        EXPECT_EQ(message.find("\nThe previous content is kept in ") != std::string::npos, c.copyNamed) << message;
         if (!c.copyNamed) {
             // Nothing left but the files that were there.
             std::set<std::string> expected{"x.webl"};
@@ -597,7 +617,7 @@ TEST(ReadFileBytes, ReportsTheMissingFile)
         ReadFileBytes(path);
         FAIL();
     } catch (const EQuillrunError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path + "\nNo such file or folder.");
     }
     EXPECT_THROW(ReadFileBytes(dir.Path()), EQuillrunError);
 }

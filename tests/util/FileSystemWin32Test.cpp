@@ -115,20 +115,31 @@ TEST(Win32Files, FailedSavesLeaveTheOldFile)
         SaveFileBytes(readOnly, "overwritten");
         FAIL() << "a read-only file was replaced";
     } catch (const EQuillrunError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + readOnly);
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + readOnly + "\nThe file is read-only.");
     }
     EXPECT_EQ(ReadBytes(readOnly), "precious");
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-    EXPECT_THROW(SaveFileBytes(dir.File("missing\\x.webl"), "x"), EQuillrunError);
-    EXPECT_THROW(SaveFileBytes(dir.Path(), "x"), EQuillrunError);
+    // The reason follows on a second line.
+    const std::pair<std::string, std::string> refused[] = {
+        {dir.File("missing\\x.webl"), "The folder " + dir.File("missing") + " does not exist."},
+        {dir.Path(), "Not a regular file."},
+    };
+    for (const auto& [path, reason] : refused) {
+        try {
+            SaveFileBytes(path, "x");
+            ADD_FAILURE() << path << " was saved";
+        } catch (const EQuillrunError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + path + "\n" + reason);
+        }
+    }
     EXPECT_EQ(EntriesIn(dir.Path()), 1);
 
     try {
         ReadFileBytes(dir.File("none.webl"));
         FAIL();
     } catch (const EQuillrunError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.File("none.webl"));
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.File("none.webl") + "\nNo such file or folder.");
     }
 }
 
@@ -202,6 +213,40 @@ TEST(Win32Files, FoldersAreCreatedWithTheirParents)
     EXPECT_FALSE(CreateFolders(dir.File("file") + "\\sub"));
     EXPECT_TRUE(FileExists(dir.File("file")));
     EXPECT_FALSE(DirectoryExists(dir.File("file")));
+}
+
+} // namespace
+
+namespace {
+
+// Files named as a save's new text next to the file: deleted when they hold nothing the file
+// does not hold and nobody has them open, offered when they hold other text, left alone while
+// a save still has them open.
+TEST(Win32LeftSaveFiles, AreTidiedOnlyWhenNobodyHoldsThemAndNothingIsLost)
+{
+    TTempDir dir;
+    const std::string path = dir.File("x.webl");
+    WriteBytes(path, "same start, then more\r\n");
+    WriteBytes(dir.File("x.webl.~qr00000001"), "");
+    WriteBytes(dir.File("x.webl.~qr00000002"), "same start");
+    WriteBytes(dir.File("x.webl.~qr00000003"), "other text");
+    WriteBytes(dir.File("x.webl.~qr00000004"), "held by a save");
+    WriteBytes(dir.File("x.webl.~qr1234abcd"), "not ours: lower-case digits");
+    const HANDLE held = CreateFileA(dir.File("x.webl.~qr00000004").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::vector<TLeftSaveFile> offered = TidyLeftSaveFiles(path);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].path, dir.File("x.webl.~qr00000003"));
+    EXPECT_EQ(offered[0].size, 10u);
+    EXPECT_FALSE(DeleteLeftSaveFile({dir.File("x.webl.~qr00000004"), 14}));
+    CloseHandle(held);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"x.webl", "x.webl.~qr00000003", "x.webl.~qr00000004", "x.webl.~qr1234abcd"}));
+    EXPECT_TRUE(DeleteLeftSaveFile(offered[0]));
+    EXPECT_FALSE(std::filesystem::exists(offered[0].path));
+    EXPECT_EQ(ReadBytes(path), "same start, then more\r\n");
 }
 
 } // namespace
