@@ -149,7 +149,7 @@ void TfmQuillrunMain::SaveFileExecute()
     const std::string bytes = edCode->FileBytes();
     SaveFileBytes(FFileName, bytes, backup ? BackupPathFor(FFileName) : std::string());
     FSaved = true;
-    DocumentTaken(bytes);
+    DocumentTaken(bytes, true);
     FRecent.Add(RecentPath(FFileName));
     RecentChanged();
 }

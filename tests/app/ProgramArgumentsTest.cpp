@@ -1,6 +1,7 @@
 // The command line of the real program, started as a child process: the answers that need
 // no window (run without any display, so that a window would fail), and which file the
 // window opens (on an Xvfb of the test's own, its title read with xdotool).
+#include "support/ChildProgram.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
 
@@ -22,97 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct TChild {
-    std::vector<std::string> args;
-    std::string cwd;
-    std::vector<std::pair<std::string, std::string>> env; // set in the child; an empty value unsets
-};
-
-struct TChildResult {
-    int exitCode = -1; // -1: killed or not started
-    std::string out;
-    std::string err;
-};
-
-// Forks and executes the child; its output goes to the two descriptors (-1: /dev/null).
-pid_t Spawn(const TChild& child, int outFd, int errFd)
-{
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(outFd >= 0 ? outFd : null, 1);
-    ::dup2(errFd >= 0 ? errFd : null, 2);
-    for (const auto& [name, value] : child.env) {
-        if (value.empty())
-            ::unsetenv(name.c_str());
-        else
-            ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    if (!child.cwd.empty() && ::chdir(child.cwd.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv;
-    for (const std::string& a : child.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-}
-
-// Runs the child to its end (at most a minute) and collects what it printed.
-TChildResult RunToEnd(const TChild& child)
-{
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-    const pid_t pid = Spawn(child, out[1], err[1]);
-    ::close(out[1]);
-    ::close(err[1]);
-    TChildResult result;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* into[2] = {&result.out, &result.err};
-    int open = 2;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (open > 0 && std::chrono::steady_clock::now() < deadline && ::poll(fds, 2, 1000) >= 0) {
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                into[i]->append(buffer, static_cast<size_t>(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    if (open > 0) ::kill(pid, SIGKILL);
-    for (const pollfd& p : fds)
-        if (p.fd >= 0) ::close(p.fd);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    return result;
-}
-
-// Settings, state and runtime folders of the child inside the test's folder: the user's own
-// settings stay untouched.
-std::vector<std::pair<std::string, std::string>> PrivateHome(const TTempDir& home)
-{
-    std::filesystem::create_directories(home.File("runtime"));
-    std::filesystem::permissions(home.File("runtime"), std::filesystem::perms::owner_all);
-    return {{"HOME", home.Path()},
-            {"XDG_CONFIG_HOME", home.File("config")},
-            {"XDG_STATE_HOME", home.File("state")},
-            {"XDG_RUNTIME_DIR", home.File("runtime")}};
-}
-
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // --- Answers without a window ---
 
@@ -213,15 +123,9 @@ protected:
     // The titles of the program's main windows on the test's display.
     static std::vector<std::string> MainWindowTitles()
     {
-        const TChild search {{"xdotool", "search", "--name", "^WebL Editor - "}, "", {{"DISPLAY", server->display}}};
         std::vector<std::string> titles;
-        std::string ids = RunToEnd(search).out;
-        for (size_t start = 0, end; (end = ids.find('\n', start)) != std::string::npos; start = end + 1) {
-            const TChild name {{"xdotool", "getwindowname", ids.substr(start, end - start)}, "", {{"DISPLAY", server->display}}};
-            std::string title = RunToEnd(name).out;
-            if (!title.empty() && title.back() == '\n') title.pop_back();
-            titles.push_back(title);
-        }
+        for (const std::string& id : XWindowIds(server->display, "^WebL Editor - "))
+            titles.push_back(XWindowName(server->display, id));
         return titles;
     }
 
