@@ -75,10 +75,10 @@ QMessageBox* NewMessageBox(QWidget* owner, const QString& text, const QString& c
 QMessageBox* NewChoiceBox(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
                           const QStringList& buttons, int escapeIndex);
 
-// The recovery dialog, built but not shown; its result code is the action (TRecoveryAction)
-// and its property "chosen" (a QVariantList of ints) the chosen entries.
+// The recovery dialog, built but not shown, and the answer it gave once it was closed.
 class QDialog;
 QDialog* NewRecoveryDialog(QWidget* owner, const std::vector<TRecoveryEntry>& entries);
+TRecoveryAnswer RecoveryDialogAnswer(const QDialog& dialog);
 
 // The "All files" pair of a filter: the caption "All files (*.*)" everywhere; the pattern
 // "*.*" where every file name matches it (Windows), "*" where names need no dot.

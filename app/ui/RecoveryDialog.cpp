@@ -74,14 +74,19 @@ QDialog* NewRecoveryDialog(QWidget* owner, const std::vector<TRecoveryEntry>& en
     return dialog;
 }
 
+TRecoveryAnswer RecoveryDialogAnswer(const QDialog& dialog)
+{
+    // The buttons put the chosen rows in "chosen" and end with their action as the result.
+    TRecoveryAnswer answer;
+    for (const QVariant& row : dialog.property("chosen").toList()) answer.chosen.push_back(row.toInt());
+    // Closed with Escape or the window's close button, nothing chosen: Later.
+    answer.action = answer.chosen.empty() ? TRecoveryAction::Later : static_cast<TRecoveryAction>(dialog.result());
+    return answer;
+}
+
 TRecoveryAnswer TQtDialogProvider::ChooseRecovery(QWidget* owner, const std::vector<TRecoveryEntry>& entries)
 {
     const std::unique_ptr<QDialog> dialog(NewRecoveryDialog(owner, entries));
-    dialog->setProperty("chosen", QVariantList());
-    const int result = dialog->exec();
-    TRecoveryAnswer answer;
-    for (const QVariant& row : dialog->property("chosen").toList()) answer.chosen.push_back(row.toInt());
-    // Closed with Escape or the window's close button, nothing chosen: Later.
-    answer.action = answer.chosen.empty() ? TRecoveryAction::Later : static_cast<TRecoveryAction>(result);
-    return answer;
+    dialog->exec();
+    return RecoveryDialogAnswer(*dialog);
 }

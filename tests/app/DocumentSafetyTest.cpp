@@ -5,10 +5,14 @@
 #include "support/MainWindowFixture.h"
 
 #include "app/Recovery.h"
+#include "app/ui/DocumentSafety.h"
 #include "util/DiskState.h"
 #include "util/FileSystem.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QDropEvent>
 #include <QMimeData>
@@ -283,6 +287,60 @@ TEST_F(DocumentSafety, AllLeftCopiesAreOfferedInOneList)
     ASSERT_EQ(dialogs.recoveryLists.size(), 3u);
     EXPECT_EQ(dialogs.recoveryLists[2].size(), 28u) << "doc3 was not saved: its copy stays too";
 }
+
+// The dialog itself, clicked: Recover takes exactly one row, Discard any chosen rows, and
+// Escape is Later with nothing chosen.
+struct TDialogCase {
+    const char* name;
+    std::vector<int> select;
+    const char* button; // its caption; nullptr: Escape
+    bool recoverEnabled;
+    TRecoveryAction action;
+};
+
+const TDialogCase DialogCases[] = {
+    {"RecoverOne", {1}, "&Recover", true, TRecoveryAction::Recover},
+    {"DiscardTwo", {0, 2}, "&Discard", false, TRecoveryAction::Discard},
+    {"LaterWithEscape", {2}, nullptr, true, TRecoveryAction::Later},
+};
+
+class RecoveryDialogClicks : public DocumentSafety, public ::testing::WithParamInterface<TDialogCase> {};
+
+TEST_P(RecoveryDialogClicks, GiveTheActionAndTheChosenRows)
+{
+    const TDialogCase& c = GetParam();
+    const std::vector<TRecoveryEntry> entries = {RecoveryEntry("/a/one.webl", 1765800000, 120, false),
+                                                 RecoveryEntry("", 1765800100, 20480, false),
+                                                 RecoveryEntry("/a/three.webl", 1765800200, 5, true)};
+    std::unique_ptr<QDialog> dialog(NewRecoveryDialog(window.get(), entries));
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("RecoveryList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "(unnamed)");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "20 KB");
+    EXPECT_TRUE(list->topLevelItem(2)->text(0).startsWith("/a/three.webl (damaged copy"));
+    list->clearSelection();
+    for (int row : c.select) list->topLevelItem(row)->setSelected(true);
+    QPushButton* recover = nullptr;
+    QPushButton* pressed = nullptr;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        if (b->text() == "&Recover") recover = b;
+        if (c.button && b->text() == c.button) pressed = b;
+    }
+    ASSERT_NE(recover, nullptr);
+    EXPECT_EQ(recover->isEnabled(), c.recoverEnabled);
+    if (pressed) QTest::mouseClick(pressed, Qt::LeftButton);
+    else QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    ASSERT_FALSE(dialog->isVisible());
+    const TRecoveryAnswer answer = RecoveryDialogAnswer(*dialog);
+    EXPECT_EQ(answer.action, c.action);
+    EXPECT_EQ(answer.chosen, c.action == TRecoveryAction::Later ? std::vector<int>() : c.select);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecoveryDialogClicks, ::testing::ValuesIn(DialogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A copy recovered while the file changed on disk after the crash: the save asks first.
 TEST_F(DocumentSafety, ARecoveredCopyDoesNotOverwriteALaterChangeUnasked)
