@@ -201,7 +201,7 @@ TEST_P(LeftOvers, AreOfferedWithWhatTheyHoldAndTheStaleWritesGo)
         TRecoveryStore store(folder);
         auto left = store.FindLeftOver();
         ASSERT_EQ(left.size(), 1u) << "start " << start;
-        EXPECT_EQ(left[0].file, folder + "/qdead.recovery");
+        EXPECT_EQ(fs::path(left[0].file), fs::path(folder) / "qdead.recovery");
         EXPECT_EQ(left[0].damaged, c.damaged);
         EXPECT_EQ(left[0].record.documentPath, c.documentPath);
         EXPECT_EQ(left[0].record.bytes, c.bytes);
