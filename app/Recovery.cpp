@@ -3,7 +3,11 @@
 #include "util/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <limits>
+#include <map>
+#include <system_error>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -96,6 +100,30 @@ std::optional<TRecoveryRecord> ParseRecoveryFile(std::string_view in)
     return record;
 }
 
+TRecoveryRecord SalvageRecoveryFile(std::string_view in)
+{
+    if (std::optional<TRecoveryRecord> whole = ParseRecoveryFile(in)) return std::move(*whole);
+    const std::string_view all = in;
+    TRecoveryRecord record;
+    TRecoveryRecord header;
+    size_t length = 0;
+    int exists = 0;
+    TFileIdentity& id = header.disk.identity;
+    // Each field read moves the salvaged header on; the text is whatever follows "text <n>".
+    if (ReadWord(in, Magic) && ReadWord(in, "path") && ReadNumber(in, length) && ReadLineEnd(in)
+        && ReadBlock(in, length, header.documentPath, true) && ReadWord(in, "time")
+        && ReadNumber(in, header.savedAt) && ReadLineEnd(in) && ReadWord(in, "disk") && ReadNumber(in, exists)
+        && ReadNumber(in, id.device) && ReadNumber(in, id.inode) && ReadNumber(in, id.size)
+        && ReadNumber(in, id.modified) && ReadNumber(in, header.disk.hash) && ReadLineEnd(in)
+        && ReadWord(in, "text") && ReadNumber(in, length) && ReadLineEnd(in)) {
+        id.exists = exists != 0;
+        header.bytes.assign(in.substr(0, std::min(length, in.size())));
+        return header;
+    }
+    record.bytes.assign(all);
+    return record;
+}
+
 std::string DefaultRecoveryFolder()
 {
     const std::string state = UserStateFolder();
@@ -105,7 +133,14 @@ std::string DefaultRecoveryFolder()
 
 TRecoveryStore::TRecoveryStore(std::string folder) : FFolder(std::move(folder))
 {
-    if (FFolder.empty() || !CreateFolders(FFolder)) return;
+    if (FFolder.empty()) {
+        FProblem = "No folder for recovery copies is known.";
+        return;
+    }
+    if (!CreateFolders(FFolder)) {
+        FProblem = "The folder " + FFolder + " cannot be made.";
+        return;
+    }
     // A fresh id whose lock nobody holds; its old files, if any, belong to nobody.
     for (int attempt = 0; attempt < 20 && !FLock.Held(); ++attempt) {
         const std::string id = NewInstanceId();
@@ -114,62 +149,115 @@ TRecoveryStore::TRecoveryStore(std::string folder) : FFolder(std::move(folder))
         if (FileExists(FOwnFile) || FileExists(FOwnLockFile)) continue;
         FLock = TFileLock::TryLock(FOwnLockFile);
     }
-    if (!FLock.Held()) FOwnFile.clear();
+    if (!FLock.Held()) {
+        FOwnFile.clear();
+        FProblem = "No file can be made in the folder " + FFolder + ".";
+    }
 }
 
 TRecoveryStore::~TRecoveryStore()
 {
-    if (!FLock.Held()) return;
+    if (!FLock.Held() || FKeepOwnCopy) return; // a kept copy keeps its lock file, as after a crash
     DeleteFileIfExists(FOwnFile);
     FLock.Release(); // Windows deletes no file that is open
     DeleteFileIfExists(FOwnLockFile);
 }
+
+namespace {
+
+// A left copy's files: the copy itself and the temporary files of writes a kill interrupted.
+struct TLeftFiles {
+    bool copy = false;
+    bool lock = false;
+    std::vector<std::string> temps;
+};
+
+// Reads a copy file; false when it cannot be read at all.
+bool ReadCopy(const std::string& file, std::optional<TRecoveryRecord>& whole, std::string& bytes)
+{
+    try {
+        bytes = ReadFileBytes(file);
+    } catch (...) {
+        return false;
+    }
+    whole = ParseRecoveryFile(bytes);
+    return true;
+}
+
+// Settles the temporary files of an interrupted write beside a copy (held by its lock): the
+// newest whole one becomes the copy; cut-off ones go when a whole copy remains, else the
+// longest of them becomes the copy.
+void SettleTemps(const std::string& copyFile, bool copyExists, const std::vector<std::string>& temps)
+{
+    std::optional<TRecoveryRecord> copy;
+    std::string bytes;
+    if (copyExists && !ReadCopy(copyFile, copy, bytes)) return; // unreadable: nothing is decided
+    std::string newest; // the newest whole temporary file
+    std::int64_t newestTime = 0;
+    std::string longest; // the longest cut-off one
+    std::uintmax_t longestSize = 0;
+    for (const std::string& temp : temps) {
+        std::optional<TRecoveryRecord> record;
+        std::string tempBytes;
+        if (!ReadCopy(temp, record, tempBytes)) continue;
+        if (record && (newest.empty() || record->savedAt > newestTime)) {
+            newest = temp;
+            newestTime = record->savedAt;
+        } else if (!record && (longest.empty() || tempBytes.size() > longestSize)) {
+            longest = temp;
+            longestSize = tempBytes.size();
+        }
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // A whole temporary file was written after the copy: the write only missed its rename.
+    if (!newest.empty() && (!copy || newestTime >= copy->savedAt)) fs::rename(fs::path(newest), fs::path(copyFile), error);
+    else if (!copyExists && !longest.empty()) fs::rename(fs::path(longest), fs::path(copyFile), error);
+    if (!FileExists(copyFile)) return;
+    for (const std::string& temp : temps) DeleteFileIfExists(temp);
+}
+
+} // namespace
 
 std::vector<TLeftRecovery> TRecoveryStore::FindLeftOver()
 {
     namespace fs = std::filesystem;
     std::vector<TLeftRecovery> left;
     if (!Enabled()) return left;
-    std::vector<std::string> ids;
-    std::vector<std::string> lockOnly;
+    const std::string tempMark = std::string(CopyExtension) + ".~qr";
+    std::map<std::string, TLeftFiles> ids;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(FFolder), error)) {
         const std::string name = entry.path().filename().string();
         const auto ends = [&name](std::string_view ext) {
             return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
         };
-        if (ends(CopyExtension)) ids.push_back(name.substr(0, name.size() - CopyExtension.size()));
-        else if (ends(LockExtension)) lockOnly.push_back(name.substr(0, name.size() - LockExtension.size()));
+        const size_t temp = name.find(tempMark);
+        if (ends(CopyExtension)) ids[name.substr(0, name.size() - CopyExtension.size())].copy = true;
+        else if (ends(LockExtension)) ids[name.substr(0, name.size() - LockExtension.size())].lock = true;
+        else if (temp != std::string::npos && temp > 0) ids[name.substr(0, temp)].temps.push_back(Join(FFolder, name));
     }
-    for (const std::string& id : ids) {
+    for (auto& [id, files] : ids) {
         TLeftRecovery item;
         item.file = Join(FFolder, id + std::string(CopyExtension));
         item.lockFile = Join(FFolder, id + std::string(LockExtension));
         if (item.file == FOwnFile) continue;
         item.lock = TFileLock::TryLock(item.lockFile);
         if (!item.lock.Held()) continue; // its instance runs, or another one offers it
+        if (!files.temps.empty()) SettleTemps(item.file, files.copy, files.temps);
+        std::string bytes;
         std::optional<TRecoveryRecord> record;
-        try {
-            record = ParseRecoveryFile(ReadFileBytes(item.file));
-        } catch (...) {
-        }
-        if (!record) {
-            // Gone meanwhile (another instance discarded it), or not a copy of ours: left alone.
+        if (!FileExists(item.file) || !ReadCopy(item.file, record, bytes)) {
+            // Gone meanwhile (another instance discarded it), unreadable, or an instance that
+            // ended with nothing to keep: an unreadable copy is left as it is.
             item.lock.Release();
             if (!FileExists(item.file)) DeleteFileIfExists(item.lockFile);
             continue;
         }
-        item.record = std::move(*record);
+        item.size = bytes.size();
+        item.damaged = !record;
+        item.record = record ? std::move(*record) : SalvageRecoveryFile(bytes);
         left.push_back(std::move(item));
-    }
-    for (const std::string& id : lockOnly) {
-        if (std::find(ids.begin(), ids.end(), id) != ids.end()) continue;
-        const std::string lockFile = Join(FFolder, id + std::string(LockExtension));
-        if (lockFile == FOwnLockFile) continue;
-        TFileLock lock = TFileLock::TryLock(lockFile);
-        if (!lock.Held()) continue;
-        lock.Release();
-        DeleteFileIfExists(lockFile); // an instance that ended with nothing to keep
     }
     std::stable_sort(left.begin(), left.end(),
                      [](const TLeftRecovery& a, const TLeftRecovery& b) { return a.record.savedAt < b.record.savedAt; });
@@ -184,7 +272,10 @@ void TRecoveryStore::Discard(TLeftRecovery& left)
     DeleteFileIfExists(left.lockFile);
 }
 
-TRecoveryWriter::TRecoveryWriter(std::string file) : FFile(std::move(file)), FThread([this] { Work(); }) {}
+TRecoveryWriter::TRecoveryWriter(std::string file, TReport report)
+    : FFile(std::move(file)), FReport(std::move(report)), FThread([this] { Work(); })
+{
+}
 
 TRecoveryWriter::~TRecoveryWriter()
 {
@@ -234,7 +325,12 @@ void TRecoveryWriter::Work()
         lock.unlock();
         // A failed write keeps the previous copy; the next edit tries again.
         if (write) {
-            if (!FFile.empty()) ReplaceFileBytes(FFile, FormatRecoveryFile(*write), true);
+            std::string failure;
+            errno = 0;
+            if (FFile.empty()) failure = "There is no recovery folder.";
+            else if (!ReplaceFileBytes(FFile, FormatRecoveryFile(*write), true))
+                failure = errno != 0 ? std::generic_category().message(errno) + "." : "The copy cannot be written.";
+            if (FReport) FReport(failure);
         } else if (remove && !FFile.empty()) {
             DeleteFileIfExists(FFile);
         }

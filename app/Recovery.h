@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ struct TRecoveryRecord {
 std::string FormatRecoveryFile(const TRecoveryRecord& record);
 // Nothing for a file of another form or a cut-off one.
 std::optional<TRecoveryRecord> ParseRecoveryFile(std::string_view file);
+// What a damaged copy still holds: the header's fields as far as they can be read, and the
+// text as far as it was written; a file whose header cannot be read gives all its bytes as
+// the text, with no document name.
+TRecoveryRecord SalvageRecoveryFile(std::string_view file);
 
 // The recovery folder under the user's state folder; empty when there is none.
 std::string DefaultRecoveryFolder();
@@ -43,6 +48,8 @@ struct TLeftRecovery {
     std::string lockFile;
     TRecoveryRecord record;
     TFileLock lock;
+    bool damaged = false;     // cut short or not in the copy's form: record holds what was salvaged
+    std::uintmax_t size = 0;  // the copy file's size in bytes
 };
 
 // This instance's place in the recovery folder.
@@ -60,18 +67,28 @@ public:
     const std::string& OwnFile() const { return FOwnFile; } // this instance's copy
 
     // The copies of instances that are gone, oldest first, each now held by this instance.
-    // Lock files of gone instances without a copy are removed on the way.
+    // Lock files of gone instances without a copy are removed on the way. A write of a copy
+    // that a kill interrupted leaves a temporary file beside it: a whole one is the newest
+    // copy and takes the copy's place; a cut-off one is removed when a whole copy remains,
+    // else it takes the copy's place as a damaged copy. Damaged copies are offered too.
     std::vector<TLeftRecovery> FindLeftOver();
     // Deletes a left copy and its lock file (Recover, after its text is safe, or Discard).
     static void Discard(TLeftRecovery& left);
     // Keeps a left copy for a later start and lets other instances offer it again.
     static void Release(TLeftRecovery& left) { left.lock.Release(); }
+    // Why the store is disabled; empty while it is enabled.
+    const std::string& Problem() const { return FProblem; }
+    // The copy stays when this instance ends (its edits were not saved: the program is ended
+    // by a signal or by the loss of its display).
+    void KeepOwnCopy() { FKeepOwnCopy = true; }
 
 private:
     std::string FFolder;
     std::string FOwnFile;
     std::string FOwnLockFile;
     TFileLock FLock;
+    std::string FProblem;
+    bool FKeepOwnCopy = false;
 };
 
 // Writes this instance's copy on a thread of its own, so that a large text costs the GUI
@@ -79,7 +96,10 @@ private:
 // started yet is replaced by a newer one, and Remove drops it.
 class TRecoveryWriter {
 public:
-    explicit TRecoveryWriter(std::string file);
+    // report is called on the writer's thread after every write: with an empty text when the
+    // copy was written, else with the reason it was not.
+    using TReport = std::function<void(const std::string& failure)>;
+    explicit TRecoveryWriter(std::string file, TReport report = {});
     ~TRecoveryWriter(); // finishes what was asked, then stops
     TRecoveryWriter(const TRecoveryWriter&) = delete;
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
@@ -91,6 +111,7 @@ public:
 private:
     void Work();
     std::string FFile;
+    TReport FReport;
     std::mutex FMutex;
     std::condition_variable FWake;
     std::condition_variable FIdle;

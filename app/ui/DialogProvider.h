@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -25,6 +26,18 @@ struct TFileDialogOptions {
     bool pathMustExist = false;
 };
 
+// A copy of unsaved work offered in the recovery dialog, as it shows it.
+struct TRecoveryEntry {
+    QString file; // the document's name, "(unnamed)", with a note when the copy is damaged
+    QString time; // when the copy was taken
+    QString size; // the copy's size
+};
+enum class TRecoveryAction { Recover, Discard, Later };
+struct TRecoveryAnswer {
+    TRecoveryAction action = TRecoveryAction::Later;
+    std::vector<int> chosen; // the entries the action is for (Recover: exactly one)
+};
+
 class TDialogProvider {
 public:
     virtual ~TDialogProvider() = default;
@@ -39,6 +52,9 @@ public:
     // index of the button chosen, or escapeIndex when the box is closed otherwise.
     virtual int Choose(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
                        const QStringList& buttons, int escapeIndex) = 0;
+    // The copies of unsaved work left by ended instances, in one list: Recover one of them,
+    // Discard some, or decide Later (also when the dialog is closed otherwise).
+    virtual TRecoveryAnswer ChooseRecovery(QWidget* owner, const std::vector<TRecoveryEntry>& entries) = 0;
 };
 
 class TQtDialogProvider final : public TDialogProvider {
@@ -51,6 +67,7 @@ public:
     void ShowError(QWidget* owner, const QString& caption, const QString& message) override;
     int Choose(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
                const QStringList& buttons, int escapeIndex) override;
+    TRecoveryAnswer ChooseRecovery(QWidget* owner, const std::vector<TRecoveryEntry>& entries) override;
 };
 
 // The boxes MessageBox and Choose show, built but not shown (the screenshots take them so).
@@ -69,6 +86,11 @@ std::string ChosenNameBytes(const QString& chosen, const std::string& initial);
 // The name an open dialog takes for a chosen name: with the default extension when the name
 // has no dot in its file name and names nothing that exists; otherwise as chosen.
 std::string OpenedName(const std::string& chosen, const QString& defaultExtension);
+
+// The recovery dialog, built but not shown, and the answer it gave once it was closed.
+class QDialog;
+QDialog* NewRecoveryDialog(QWidget* owner, const std::vector<TRecoveryEntry>& entries);
+TRecoveryAnswer RecoveryDialogAnswer(const QDialog& dialog);
 
 // The "All files" pair of a filter: the caption "All files (*.*)" everywhere; the pattern
 // "*.*" where every file name matches it (Windows), "*" where names need no dot.

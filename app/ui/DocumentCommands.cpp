@@ -158,7 +158,7 @@ bool TfmQuillrunMain::SaveFileExecute()
     SaveFileBytes(FFileName, bytes, backup ? BackupPathFor(FFileName) : std::string());
     // Saved only now that the file holds the text.
     FSaved = true;
-    DocumentTaken(bytes);
+    DocumentTaken(bytes, true);
     FRecent.Add(RecentPath(FFileName));
     RecentChanged();
     return true;

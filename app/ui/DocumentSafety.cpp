@@ -16,6 +16,10 @@
 #include "util/TextFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QLabel>
+#include <QStatusBar>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDragEnterEvent>
@@ -25,11 +29,17 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <ctime>
 
 struct TDocumentSafety {
-    TRecoveryStore store{DefaultRecoveryFolder()};
-    TRecoveryWriter writer{store.OwnFile()}; // after the store: it stops before the store removes its files
+    std::string folder = DefaultRecoveryFolder();
+    std::unique_ptr<TRecoveryStore> store;
+    std::unique_ptr<TRecoveryWriter> writer; // after the store: it stops before the store removes its files
+    std::optional<TLeftRecovery> recovered; // the left copy whose text the editor holds, until it is saved
+    bool copiesFailing = false; // the status bar says copies cannot be written
+    QLabel* notice = nullptr;   // in the status bar
+    QTimer noticeEnd;
     QTimer timer;
     TDiskState disk;          // the document's file at the last load or save
     std::string diskPath;     // the name it was taken under; another file's name is not compared
@@ -91,13 +101,33 @@ QString RecoveryCaption() { return QStringLiteral("Recover unsaved changes"); }
 
 QString ChangedOnDiskCaption() { return QStringLiteral("File changed on disk"); }
 
-QString RecoveryQuestion(const std::string& documentPath, std::int64_t savedAt)
+QString RecoveryListText(int copies)
 {
-    const QString when = QDateTime::fromSecsSinceEpoch(savedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return QStringLiteral("Unsaved changes to\n%1\nwere kept when the editor last ended without saving them "
-                          "(copy of %2).\n\nRecover them now, discard them, or decide at the next start?")
-        .arg(DisplayName(documentPath), when);
+    return copies == 1 ? QStringLiteral("Unsaved changes were kept when the editor last ended without saving them.\n\n"
+                                        "Recover them now, discard them, or decide at the next start.")
+                       : QStringLiteral("Unsaved changes to %1 documents were kept when the editor last ended without "
+                                        "saving them.\n\nRecover one of them now (the others stay for later), discard "
+                                        "the ones you do not need, or decide at the next start.")
+                             .arg(copies);
 }
+
+TRecoveryEntry RecoveryEntry(const std::string& documentPath, std::int64_t savedAt, std::uintmax_t size, bool damaged)
+{
+    TRecoveryEntry entry;
+    entry.file = DisplayName(documentPath);
+    if (damaged) entry.file += QStringLiteral(" (damaged copy: recovered as it is, unnamed)");
+    entry.time = QDateTime::fromSecsSinceEpoch(savedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    entry.size = size < 10 * 1024 ? QStringLiteral("%1 bytes").arg(size)
+                                  : QStringLiteral("%1 KB").arg((size + 1023) / 1024);
+    return entry;
+}
+
+QString RecoveryFailedNotice(const std::string& reason)
+{
+    return QStringLiteral("Unsaved changes cannot be kept in recovery copies: %1").arg(FromBytes(reason));
+}
+
+QString RecoveryWorksNotice() { return QStringLiteral("Recovery copies of unsaved changes are written again."); }
 
 const QStringList& RecoveryButtons()
 {
@@ -117,20 +147,28 @@ QString ChangedOnDiskQuestion(const std::string& path, bool modified)
 void TfmQuillrunMain::InitDocumentSafety()
 {
     FSafety.reset(new TDocumentSafety);
+    OpenRecoveryStore();
+    FSafety->notice = new QLabel(sbMain);
+    FSafety->notice->setObjectName(QStringLiteral("sbRecoveryNotice"));
+    FSafety->notice->hide();
+    sbMain->addWidget(FSafety->notice, 1);
+    FSafety->noticeEnd.setSingleShot(true);
+    FSafety->noticeEnd.setInterval(15000);
+    QObject::connect(&FSafety->noticeEnd, &QTimer::timeout, FSafety->notice, &QLabel::hide);
     FSafety->timer.setSingleShot(true);
     FSafety->timer.setInterval(3000);
     QObject::connect(&FSafety->timer, &QTimer::timeout, this, [this] {
         if (FSaved) {
-            FSafety->writer.Remove();
+            FSafety->writer->Remove();
             return;
         }
-        // Only taking the bytes happens here; the copy is formatted and written by the writer.
-        TRecoveryRecord record;
-        record.documentPath = FFileName;
-        record.savedAt = static_cast<std::int64_t>(std::time(nullptr));
-        record.disk = FSafety->disk;
-        record.bytes = edCode->FileBytes();
-        FSafety->writer.Write(std::move(record));
+        // A store that could not be opened is tried again: the folder may be there now.
+        if (!FSafety->store->Enabled()) OpenRecoveryStore();
+        if (!FSafety->store->Enabled()) {
+            RecoveryCopyWritten(FSafety->store->Problem());
+            return;
+        }
+        FSafety->writer->Write(CurrentRecoveryRecord());
     });
     setAcceptDrops(true);
     FSafety->dropFilter = std::make_unique<TDropFilter>([this](QEvent* e) {
@@ -151,9 +189,66 @@ void TfmQuillrunMain::InitDocumentSafety()
     edCode->viewport()->installEventFilter(FSafety->dropFilter.get());
 }
 
+void TfmQuillrunMain::OpenRecoveryStore()
+{
+    FSafety->writer.reset();
+    FSafety->store = std::make_unique<TRecoveryStore>(FSafety->folder);
+    // The writer reports on its own thread; the window hears of it in its event loop.
+    QPointer<TfmQuillrunMain> window(this);
+    FSafety->writer = std::make_unique<TRecoveryWriter>(FSafety->store->OwnFile(), [window](const std::string& failure) {
+        QMetaObject::invokeMethod(
+            window.data(), [window, failure] { if (window) window->RecoveryCopyWritten(failure); },
+            Qt::QueuedConnection);
+    });
+}
+
+TRecoveryRecord TfmQuillrunMain::CurrentRecoveryRecord() const
+{
+    // Only taking the bytes happens on this thread; the copy is formatted and written by the
+    // writer. The name is absolute: the next start may run in another folder.
+    TRecoveryRecord record;
+    record.documentPath = RecentPath(FFileName);
+    record.savedAt = static_cast<std::int64_t>(std::time(nullptr));
+    record.disk = FSafety->disk;
+    record.bytes = edCode->FileBytes();
+    return record;
+}
+
+void TfmQuillrunMain::RecoveryCopyWritten(const std::string& failure)
+{
+    // A failed copy is tried again after the delay, also without another edit.
+    if (!failure.empty() && !FSaved && !FSafety->timer.isActive()) FSafety->timer.start();
+    // Said once when copies stop working, and once when they work again.
+    if (failure.empty() == !FSafety->copiesFailing) return;
+    FSafety->copiesFailing = !failure.empty();
+    FSafety->notice->setText(failure.empty() ? RecoveryWorksNotice() : RecoveryFailedNotice(failure));
+    FSafety->notice->show();
+    if (failure.empty()) FSafety->noticeEnd.start();
+    else FSafety->noticeEnd.stop();
+}
+
+void TfmQuillrunMain::KeepRecoveryAtEnd()
+{
+    if (!FSafety) return;
+    // A recovered text not edited since is in its left copy already.
+    const bool inLeftCopy = FSafety->recovered && FSafety->recovered->record.bytes == edCode->FileBytes();
+    if (FSaved || inLeftCopy) {
+        FSafety->writer->Remove();
+    } else {
+        if (!FSafety->store->Enabled()) OpenRecoveryStore();
+        FSafety->writer->Write(CurrentRecoveryRecord());
+    }
+    FSafety->writer->Wait();
+    FSafety->store->KeepOwnCopy();
+}
+
 void TfmQuillrunMain::SetRecoveryDelay(int milliseconds) { FSafety->timer.setInterval(milliseconds); }
 
-void TfmQuillrunMain::FlushRecovery() { FSafety->writer.Wait(); }
+void TfmQuillrunMain::FlushRecovery()
+{
+    FSafety->writer->Wait();
+    QCoreApplication::sendPostedEvents(this); // the writer's reports
+}
 
 void TfmQuillrunMain::RecoveryEdited()
 {
@@ -163,13 +258,14 @@ void TfmQuillrunMain::RecoveryEdited()
         FSafety->timer.start();
 }
 
-void TfmQuillrunMain::DocumentTaken(const std::string& bytes)
+void TfmQuillrunMain::DocumentTaken(const std::string& bytes, bool saved)
 {
     FSafety->disk = DiskStateAfter(FFileName, bytes);
     FSafety->diskPath = FFileName;
     FSafety->notShown = FSafety->disk.identity.exists ? BytesNotShown(FSafety->disk.identity.size, bytes) : 0;
     FSafety->timer.stop();
-    FSafety->writer.Remove();
+    FSafety->writer->Remove();
+    SettleRecovered(saved);
 }
 
 void TfmQuillrunMain::DocumentDiscarded()
@@ -178,44 +274,98 @@ void TfmQuillrunMain::DocumentDiscarded()
     FSafety->diskPath.clear();
     FSafety->notShown = 0;
     FSafety->timer.stop();
-    FSafety->writer.Remove();
+    FSafety->writer->Remove();
+    SettleRecovered(false);
 }
+
+void TfmQuillrunMain::SettleRecovered(bool saved)
+{
+    // A recovered copy goes only once its text is saved; text dropped from the editor
+    // unsaved (No to the save question, New, another file) leaves it for the next start.
+    if (!FSafety->recovered) return;
+    if (saved) TRecoveryStore::Discard(*FSafety->recovered);
+    else TRecoveryStore::Release(*FSafety->recovered);
+    FSafety->recovered.reset();
+}
+
+namespace {
+
+// Whether two names given for a document name the same file.
+bool SameDocument(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) return false;
+    if (RecentPath(a) == RecentPath(b)) return true;
+    const TFileIdentity x = ReadFileIdentity(a);
+    const TFileIdentity y = ReadFileIdentity(b);
+    return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
+}
+
+} // namespace
 
 void TfmQuillrunMain::OfferRecovery()
 {
     if (FSafety->offered) return;
     FSafety->offered = true;
-    std::vector<TLeftRecovery> left = FSafety->store.FindLeftOver();
+    std::vector<TLeftRecovery> left = FSafety->store->FindLeftOver();
     FSafety->asking = true;
-    for (TLeftRecovery& item : left) {
-        const int choice = Dialogs().Choose(this, RecoveryQuestion(item.record.documentPath, item.record.savedAt),
-                                            RecoveryCaption(), TMsgIcon::Question,
-                                            RecoveryButtons(), 2);
-        bool recovered = false;
-        if (choice == 0) {
-            Guarded([&] {
-                if (!ConfirmSave()) return; // the document in the editor stays; the copy waits
-                edCode->SetFileBytes(item.record.bytes);
-                memoRun->DocumentReplaced();
-                SetDocumentName(item.record.documentPath);
-                FSaved = false;
-                ApplyDocumentRules();
-                FSafety->disk = item.record.disk;
-                FSafety->diskPath = FFileName;
-                Pages->setCurrentWidget(tsCode);
-                // The text is this instance's copy before the old one goes.
-                FSafety->timer.stop();
-                TRecoveryRecord own = item.record;
-                own.savedAt = static_cast<std::int64_t>(std::time(nullptr));
-                FSafety->writer.Write(std::move(own));
-                FSafety->writer.Wait();
-                recovered = true;
-            });
+    while (!left.empty()) {
+        std::vector<TRecoveryEntry> entries;
+        for (const TLeftRecovery& item : left)
+            entries.push_back(RecoveryEntry(item.record.documentPath, item.record.savedAt, item.size, item.damaged));
+        TRecoveryAnswer answer = Dialogs().ChooseRecovery(this, entries);
+        std::sort(answer.chosen.begin(), answer.chosen.end());
+        answer.chosen.erase(std::unique(answer.chosen.begin(), answer.chosen.end()), answer.chosen.end());
+        std::erase_if(answer.chosen, [&left](int i) { return i < 0 || static_cast<size_t>(i) >= left.size(); });
+        if (answer.chosen.empty()) break;
+        if (answer.action == TRecoveryAction::Discard) {
+            for (auto i = answer.chosen.rbegin(); i != answer.chosen.rend(); ++i) {
+                TRecoveryStore::Discard(left[static_cast<size_t>(*i)]);
+                left.erase(left.begin() + *i);
+            }
+            continue; // the rest are offered again
         }
-        if (recovered || choice == 1) TRecoveryStore::Discard(item);
-        else TRecoveryStore::Release(item);
+        if (answer.action == TRecoveryAction::Recover && answer.chosen.size() == 1) {
+            const auto i = static_cast<size_t>(answer.chosen.front());
+            if (RecoverCopy(left[i])) left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        break;
     }
+    for (TLeftRecovery& item : left) TRecoveryStore::Release(item); // kept for a later start
     FSafety->asking = false;
+}
+
+bool TfmQuillrunMain::RecoverCopy(TLeftRecovery& item)
+{
+    bool recovered = false;
+    Guarded([&] {
+        if (!ConfirmSave()) return; // the document in the editor stays; the copy waits
+        SettleRecovered(false);
+        // A damaged copy may hold only part of the text: it comes back unnamed, so that a
+        // Save cannot put it over the document's file unasked.
+        const std::string name = item.damaged ? std::string() : item.record.documentPath;
+        edCode->SetFileBytes(item.record.bytes);
+        memoRun->DocumentReplaced();
+        SetDocumentName(name);
+        FSaved = false;
+        ApplyDocumentRules();
+        FSafety->disk = item.damaged ? TDiskState() : item.record.disk;
+        FSafety->diskPath = FFileName;
+        // The file may hold bytes after a NUL that the recovered text never showed: a save
+        // over it asks first, as for a file opened here.
+        FSafety->notShown = 0;
+        if (!name.empty() && FileExists(name)) {
+            const TShownText file = ReadShownText(name, MaxEditorTextBytes);
+            FSafety->notShown = BytesNotShown(file.fileSize, file.bytes);
+        }
+        FSafety->timer.stop();
+        FSafety->writer->Remove();
+        Pages->setCurrentWidget(tsCode);
+        // The file named on the command line is this document: it is not opened over it.
+        if (SameDocument(FStartupFile, name)) FStartupFile.clear();
+        FSafety->recovered = std::move(item);
+        recovered = true;
+    });
+    return recovered;
 }
 
 bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)

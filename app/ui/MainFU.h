@@ -47,6 +47,8 @@ class TAboutF;
 class TFormStorage;
 class TScriptRun;
 struct TDocumentSafety;
+struct TLeftRecovery;
+struct TRecoveryRecord;
 struct TFormPlacement;
 struct TProxySettings;
 struct TScriptRunRequest;
@@ -192,6 +194,11 @@ public:
     void SetRecoveryDelay(int milliseconds);
     // Returns once the recovery copy asked for so far is written or removed.
     void FlushRecovery();
+    // The program ends without the window's close (app/ui/ProgramEnd.h): unsaved edits go
+    // into the recovery copy, which stays for the next start, the settings are saved without
+    // any question or box, and a running script is stopped with its process group and its
+    // temporary copy deleted.
+    void EndWithoutClose();
 
     // --- About and help ---
     void About1Click();         // shows the About box modally
@@ -337,7 +344,8 @@ private:
 
     // --- Recovery copies, changes on disk, dropped files (private) ---
     void InitDocumentSafety();
-    void DocumentTaken(const std::string& bytes); // loaded or saved: the file's state, no copy
+    // Loaded or saved: the file's state, no copy. A save also settles a recovered copy.
+    void DocumentTaken(const std::string& bytes, bool saved = false);
     void DocumentDiscarded();                     // New, a close: no file, no copy
     void RecoveryEdited();                        // an edit: a copy after the delay
     void ReloadFromDisk();
@@ -345,6 +353,12 @@ private:
     // writes the shown text over it.
     void TellBytesNotShown();
     bool ConfirmDropBytesNotShown();
+    void OpenRecoveryStore();                     // this instance's store and writer
+    TRecoveryRecord CurrentRecoveryRecord() const;
+    void RecoveryCopyWritten(const std::string& failure); // empty: written; else why not
+    bool RecoverCopy(TLeftRecovery& item);  // true when its text is in the editor
+    void SettleRecovered(bool saved);             // a recovered copy: gone when saved, else kept
+    void KeepRecoveryAtEnd();                     // the copy of unsaved edits, kept for the next start
     struct TSafetyDeleter { void operator()(TDocumentSafety* p) const; };
     std::unique_ptr<TDocumentSafety, TSafetyDeleter> FSafety;
 

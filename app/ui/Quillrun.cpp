@@ -5,6 +5,7 @@
 #include "app/ui/DialogProvider.h"
 #include "app/ui/MainFU.h"
 #include "app/ui/ProgramArguments.h"
+#include "app/ui/ProgramEnd.h"
 #include "app/ui/ProgramStyle.h"
 #include "app/RegistryStore.h"
 #include "util/FileSystem.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     services.arguments = std::move(parsed.files);
 
     TfmQuillrunMain fmQuillrunMain(std::move(services));
+    // A signal or the loss of the display ends the program without the window's close.
+    TProgramEnd programEnd(fmQuillrunMain);
     fmQuillrunMain.show();
     fmQuillrunMain.activateWindow();
     return application.exec();

@@ -217,6 +217,13 @@ void TScriptRun::Stop()
     if (TerminateRedirectedProcess(FProcessHandle) && FActive && FActive->waiter) FActive->waiter->Wake();
 }
 
+void TScriptRun::EndWithProgram()
+{
+    if (RunnerIsOpen()) CloseRedirectedProcess();
+    if (FRunning) DeleteTempSource();
+    FRunning = false;
+}
+
 bool TScriptRun::DeferClose()
 {
     if (!FRunning) return false;

@@ -88,6 +88,9 @@ public:
     // True once, when a deferred close is due because the run has ended.
     bool TakeDeferredClose();
     bool CloseIsDue() const { return FCloseAfterRun && !FRunning; }
+    // The program ends now without its normal close (a signal, the display lost): the run's
+    // child goes with its process group and its temporary copy is deleted. Nothing is logged.
+    void EndWithProgram();
 
 private:
     struct TSession;

@@ -5,16 +5,22 @@
 #include "support/MainWindowFixture.h"
 
 #include "app/Recovery.h"
+#include "app/ui/DocumentSafety.h"
 #include "util/DiskState.h"
 #include "util/FileSystem.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QLabel>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QUrl>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -55,9 +61,9 @@ protected:
         StartFast();
     }
 
-    void StartFast()
+    void StartFast(std::vector<std::string> arguments = {})
     {
-        Start();
+        Start(std::move(arguments));
         window->SetRecoveryDelay(50);
     }
 
@@ -192,10 +198,11 @@ TEST_F(DocumentSafety, ACancelledCloseKeepsTheCopyAndTheEndRemovesIt)
 
 struct TOfferCase {
     const char* name;
-    int answer; // Recover, Discard, Later
+    TRecoveryAction answer;
 };
 
-const TOfferCase OfferCases[] = {{"Recover", 0}, {"Discard", 1}, {"Later", 2}};
+const TOfferCase OfferCases[] = {
+    {"Recover", TRecoveryAction::Recover}, {"Discard", TRecoveryAction::Discard}, {"Later", TRecoveryAction::Later}};
 
 class RecoveryOffer : public DocumentSafety, public ::testing::WithParamInterface<TOfferCase> {};
 
@@ -204,31 +211,32 @@ TEST_P(RecoveryOffer, ACopyOfAGoneInstanceIsOfferedAtStart)
     const std::string path = dir.File("script.webl");
     WriteBytes(path, "on disk\r\n");
     const std::string copy = LeaveCopy("qdead0001", path, "recovered text\r\nsecond line\r\n");
-    dialogs.choiceAnswers.push_back(GetParam().answer);
+    const auto size = fs::file_size(copy);
+    dialogs.recoveryAnswers.push_back({GetParam().answer, {0}});
     StartFast();
     window->FormActivate(); // activations after the first offer nothing again
-    ASSERT_EQ(dialogs.choices.size(), 1u);
-    const auto& shown = dialogs.choices[0];
-    EXPECT_EQ(shown.caption, "Recover unsaved changes");
-    EXPECT_TRUE(shown.text.contains(QString::fromStdString(path))) << shown.text.toStdString();
-    EXPECT_TRUE(shown.text.contains(QDateTime::fromSecsSinceEpoch(1765800000).toString("yyyy-MM-dd HH:mm:ss")));
-    EXPECT_EQ(shown.buttons, (QStringList{"&Recover", "&Discard", "&Later"}));
+    ASSERT_EQ(dialogs.recoveryLists.size(), 1u);
+    ASSERT_EQ(dialogs.recoveryLists[0].size(), 1u);
+    const TRecoveryEntry& shown = dialogs.recoveryLists[0][0];
+    EXPECT_EQ(shown.file, QString::fromStdString(path));
+    EXPECT_EQ(shown.time, QDateTime::fromSecsSinceEpoch(1765800000).toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_EQ(shown.size, QStringLiteral("%1 bytes").arg(size));
     switch (GetParam().answer) {
-    case 0:
+    case TRecoveryAction::Recover:
         EXPECT_EQ(window->edCode->FileBytes(), "recovered text\r\nsecond line\r\n");
         EXPECT_EQ(window->FileName(), path);
         EXPECT_EQ(window->windowTitle(), QString::fromStdString("WebL Editor - " + path));
         EXPECT_FALSE(window->Saved());
         EXPECT_TRUE(window->SaveFile->isEnabled());
         EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
-        EXPECT_FALSE(FileExists(copy));
+        EXPECT_TRUE(FileExists(copy)); // until its text is saved
         EXPECT_EQ(ReadBytes(path), "on disk\r\n"); // nothing written until the user saves
-        ASSERT_TRUE(WaitForCopy()); // the text is this instance's copy now
         window->SaveFileExecute();
         EXPECT_EQ(ReadBytes(path), "recovered text\r\nsecond line\r\n");
         EXPECT_TRUE(dialogs.boxes.empty()); // the file is as it was at the crash: no question
+        EXPECT_FALSE(FileExists(copy));
         break;
-    case 1:
+    case TRecoveryAction::Discard:
         EXPECT_FALSE(FileExists(copy));
         EXPECT_TRUE(window->Saved());
         EXPECT_EQ(window->FileName(), "");
@@ -237,13 +245,101 @@ TEST_P(RecoveryOffer, ACopyOfAGoneInstanceIsOfferedAtStart)
         EXPECT_TRUE(FileExists(copy));
         EXPECT_TRUE(window->Saved());
         StartFast(); // the next start offers it again
-        EXPECT_EQ(dialogs.choices.size(), 2u);
+        EXPECT_EQ(dialogs.recoveryLists.size(), 2u);
         EXPECT_TRUE(FileExists(copy));
         break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecoveryOffer, ::testing::ValuesIn(OfferCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Many left copies: one dialog lists them all, oldest first; Discard takes the chosen ones
+// and shows the rest again; Recover takes one, and the others stay for the next start.
+TEST_F(DocumentSafety, AllLeftCopiesAreOfferedInOneList)
+{
+    std::vector<std::string> copies;
+    for (int i = 0; i < 30; ++i) {
+        const std::string path = dir.File("doc" + std::to_string(i) + ".webl");
+        WriteBytes(path, "");
+        copies.push_back(LeaveCopy("qdead" + std::to_string(100 + i), path, "text " + std::to_string(i) + "\r\n",
+                                   1765800000 + i));
+    }
+    dialogs.recoveryAnswers.push_back({TRecoveryAction::Discard, {0, 2}});
+    dialogs.recoveryAnswers.push_back({TRecoveryAction::Recover, {1}}); // doc3: after the discard, the second row
+    StartFast();
+    ASSERT_EQ(dialogs.recoveryLists.size(), 2u);
+    ASSERT_EQ(dialogs.recoveryLists[0].size(), 30u);
+    EXPECT_EQ(dialogs.recoveryLists[0][0].file, QString::fromStdString(dir.File("doc0.webl")));
+    EXPECT_EQ(dialogs.recoveryLists[0][29].file, QString::fromStdString(dir.File("doc29.webl")));
+    ASSERT_EQ(dialogs.recoveryLists[1].size(), 28u);
+    EXPECT_EQ(dialogs.recoveryLists[1][1].file, QString::fromStdString(dir.File("doc3.webl")));
+    EXPECT_TRUE(dialogs.choices.empty());
+    EXPECT_EQ(window->FileName(), dir.File("doc3.webl"));
+    EXPECT_EQ(window->edCode->FileBytes(), "text 3\r\n");
+    EXPECT_FALSE(FileExists(copies[0]));
+    EXPECT_FALSE(FileExists(copies[2]));
+    for (int i : {1, 3, 4, 29}) EXPECT_TRUE(FileExists(copies[static_cast<size_t>(i)])) << i;
+
+    // The next start: doc3's copy stays with the 27 others, as its text was not saved.
+    Stop();
+    StartFast();
+    ASSERT_EQ(dialogs.recoveryLists.size(), 3u);
+    EXPECT_EQ(dialogs.recoveryLists[2].size(), 28u) << "doc3 was not saved: its copy stays too";
+}
+
+// The dialog itself, clicked: Recover takes exactly one row, Discard any chosen rows, and
+// Escape is Later with nothing chosen.
+struct TDialogCase {
+    const char* name;
+    std::vector<int> select;
+    const char* button; // its caption; nullptr: Escape
+    bool recoverEnabled;
+    TRecoveryAction action;
+};
+
+const TDialogCase DialogCases[] = {
+    {"RecoverOne", {1}, "&Recover", true, TRecoveryAction::Recover},
+    {"DiscardTwo", {0, 2}, "&Discard", false, TRecoveryAction::Discard},
+    {"LaterWithEscape", {2}, nullptr, true, TRecoveryAction::Later},
+};
+
+class RecoveryDialogClicks : public DocumentSafety, public ::testing::WithParamInterface<TDialogCase> {};
+
+TEST_P(RecoveryDialogClicks, GiveTheActionAndTheChosenRows)
+{
+    const TDialogCase& c = GetParam();
+    const std::vector<TRecoveryEntry> entries = {RecoveryEntry("/a/one.webl", 1765800000, 120, false),
+                                                 RecoveryEntry("", 1765800100, 20480, false),
+                                                 RecoveryEntry("/a/three.webl", 1765800200, 5, true)};
+    std::unique_ptr<QDialog> dialog(NewRecoveryDialog(window.get(), entries));
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("RecoveryList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "(unnamed)");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "20 KB");
+    EXPECT_TRUE(list->topLevelItem(2)->text(0).startsWith("/a/three.webl (damaged copy"));
+    list->clearSelection();
+    for (int row : c.select) list->topLevelItem(row)->setSelected(true);
+    QPushButton* recover = nullptr;
+    QPushButton* pressed = nullptr;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        if (b->text() == "&Recover") recover = b;
+        if (c.button && b->text() == c.button) pressed = b;
+    }
+    ASSERT_NE(recover, nullptr);
+    EXPECT_EQ(recover->isEnabled(), c.recoverEnabled);
+    if (pressed) QTest::mouseClick(pressed, Qt::LeftButton);
+    else QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    ASSERT_FALSE(dialog->isVisible());
+    const TRecoveryAnswer answer = RecoveryDialogAnswer(*dialog);
+    EXPECT_EQ(answer.action, c.action);
+    EXPECT_EQ(answer.chosen, c.action == TRecoveryAction::Later ? std::vector<int>() : c.select);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecoveryDialogClicks, ::testing::ValuesIn(DialogCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A copy recovered while the file changed on disk after the crash: the save asks first.
@@ -253,7 +349,7 @@ TEST_F(DocumentSafety, ARecoveredCopyDoesNotOverwriteALaterChangeUnasked)
     WriteBytes(path, "at the crash\r\n");
     LeaveCopy("qdead0002", path, "unsaved\r\n");
     WriteBytes(path, "changed after the crash\r\n");
-    dialogs.choiceAnswers.push_back(0);
+    dialogs.recoveryAnswers.push_back({TRecoveryAction::Recover, {0}});
     StartFast();
     dialogs.messageAnswers.push_back(TMsgResult::No);
     window->SaveFileExecute();
@@ -281,7 +377,7 @@ protected:
 
     // Starts the child on the script; it types text at the start, waits for its copy and says
     // "ready".
-    void StartChild(const std::string& script, const std::string& text)
+    void StartChild(const std::string& script, const std::string& text, const std::string& cwd = std::string())
     {
         const std::string config = dir.File("child-config");
         int fds[2];
@@ -291,6 +387,7 @@ protected:
         if (child == 0) {
             ::dup2(fds[1], STDOUT_FILENO);
             ::close(fds[0]);
+            if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
             ::execl(QUILLRUN_RECOVERY_CHILD, QUILLRUN_RECOVERY_CHILD, script.c_str(), text.c_str(),
                     config.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
@@ -314,7 +411,7 @@ TEST_F(RecoveryAfterKill, TheNextStartOffersTheCopyAndRecoverGivesBackTheBytes)
 
     // Two instances: while the child runs, a start here does not take its copy.
     StartFast();
-    EXPECT_TRUE(dialogs.choices.empty());
+    EXPECT_TRUE(dialogs.recoveryLists.empty());
     ASSERT_EQ(Copies(folder).size(), 1u);
 
     ASSERT_EQ(::kill(child, SIGKILL), 0);
@@ -325,10 +422,11 @@ TEST_F(RecoveryAfterKill, TheNextStartOffersTheCopyAndRecoverGivesBackTheBytes)
     EXPECT_EQ(ReadBytes(path), "PrintLn(\"one\");\r\n\r\n  tabs\tand blanks  \r\nlast"); // nothing saved
     ASSERT_EQ(Copies(folder).size(), 1u);
 
-    dialogs.choiceAnswers.push_back(0);
+    dialogs.recoveryAnswers.push_back({TRecoveryAction::Recover, {0}});
     StartFast();
-    ASSERT_EQ(dialogs.choices.size(), 1u);
-    EXPECT_TRUE(dialogs.choices[0].text.contains(QString::fromStdString(path)));
+    ASSERT_EQ(dialogs.recoveryLists.size(), 1u);
+    ASSERT_EQ(dialogs.recoveryLists[0].size(), 1u);
+    EXPECT_EQ(dialogs.recoveryLists[0][0].file, QString::fromStdString(path));
     EXPECT_EQ(window->edCode->FileBytes(), expected);
     EXPECT_EQ(window->FileName(), path);
     EXPECT_FALSE(window->Saved());
@@ -336,6 +434,164 @@ TEST_F(RecoveryAfterKill, TheNextStartOffersTheCopyAndRecoverGivesBackTheBytes)
     EXPECT_EQ(ReadBytes(path), expected);
     EXPECT_TRUE(NoCopyLeft());
 }
+
+// The current folder of a test, changed for a while.
+struct TInFolder {
+    fs::path before = fs::current_path();
+    explicit TInFolder(const std::string& folder) { fs::current_path(folder); }
+    ~TInFolder() { fs::current_path(before); }
+};
+
+// A copy of a document opened by a relative name is of that file, wherever the next start runs:
+// an instance started in d1 on "f/a.webl" is killed; a start in d2, which has its own
+// "f/a.webl", recovers and saves into d1's file.
+TEST_F(RecoveryAfterKill, ACopyOfARelativeNameGoesBackToThatFile)
+{
+    for (const char* d : {"d1/f", "d2/f"}) fs::create_directories(dir.File(d));
+    WriteBytes(dir.File("d1/f/a.webl"), "d1 text\r\n");
+    WriteBytes(dir.File("d2/f/a.webl"), "d2 text\r\n");
+    StartChild("f/a.webl", "typed ", dir.File("d1"));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    child = -1;
+
+    TInFolder inD2(dir.File("d2"));
+    dialogs.recoveryAnswers.push_back({TRecoveryAction::Recover, {0}});
+    StartFast();
+    ASSERT_EQ(dialogs.recoveryLists.size(), 1u);
+    EXPECT_EQ(dialogs.recoveryLists[0][0].file, QString::fromStdString(dir.File("d1/f/a.webl")));
+    EXPECT_EQ(window->FileName(), dir.File("d1/f/a.webl"));
+    window->SaveFileExecute();
+    EXPECT_EQ(ReadBytes(dir.File("d1/f/a.webl")), "typed d1 text\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("d2/f/a.webl")), "d2 text\r\n");
+}
+
+// A start with a file argument that has a copy (a file manager opens the file): Recover gives
+// the document of that file without asking to save over it; a copy goes only once its text
+// is saved, not with a No to the save question.
+struct TStartFileCase {
+    const char* name;
+    std::string argument; // relative to the test's folder, which is the current one
+    bool sameFile;
+};
+
+const TStartFileCase StartFileCases[] = {
+    {"SameName", "script.webl", true},
+    {"SameFileThroughALink", "link.webl", true},
+    {"AnotherFile", "other.webl", false},
+};
+
+class RecoveredWithStartFile : public DocumentSafety, public ::testing::WithParamInterface<TStartFileCase> {};
+
+TEST_P(RecoveredWithStartFile, KeepsTheRecoveredTextUntilItIsSaved)
+{
+    const TStartFileCase& c = GetParam();
+    const std::string path = dir.File("script.webl");
+    WriteBytes(path, "on disk\r\n");
+    WriteBytes(dir.File("other.webl"), "other\r\n");
+    fs::create_symlink(path, dir.File("link.webl"));
+    const std::string copy = LeaveCopy("qdead0003", path, "recovered\r\n");
+    TInFolder here(dir.Path());
+    dialogs.recoveryAnswers.push_back({TRecoveryAction::Recover, {0}});
+    dialogs.messageAnswers.push_back(TMsgResult::No); // to a save question, if one comes
+    StartFast({c.argument});
+    ASSERT_EQ(dialogs.recoveryLists.size(), 1u);
+    if (c.sameFile) {
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+        EXPECT_EQ(window->edCode->FileBytes(), "recovered\r\n");
+        EXPECT_EQ(window->FileName(), path);
+        EXPECT_FALSE(window->Saved());
+        // Closing with No to the save question keeps it for the next start.
+        dialogs.messageAnswers.push_back(TMsgResult::No);
+        EXPECT_TRUE(window->close());
+    } else {
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].caption, "Save confirmation");
+        EXPECT_EQ(window->FileName(), "other.webl");
+    }
+    EXPECT_TRUE(FileExists(copy));
+    EXPECT_EQ(ReadBytes(path), "on disk\r\n");
+
+    // Offered again; this time saved, and then gone.
+    dialogs.recoveryAnswers.push_back({TRecoveryAction::Recover, {0}});
+    StartFast();
+    ASSERT_EQ(dialogs.recoveryLists.size(), 2u);
+    EXPECT_EQ(window->edCode->FileBytes(), "recovered\r\n");
+    window->SaveFileExecute();
+    EXPECT_EQ(ReadBytes(path), "recovered\r\n");
+    EXPECT_FALSE(FileExists(copy));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecoveredWithStartFile, ::testing::ValuesIn(StartFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Copies that cannot be written are said once in the status bar, and said again when they
+// work again; the copy then holds the text.
+struct TBlockCase {
+    const char* name;
+    bool atStart; // the folder is blocked before the window starts, else after a first copy
+};
+
+const TBlockCase BlockCases[] = {{"FileWhereTheFolderShouldBe", false}, {"NoFolderFromTheStart", true}};
+
+class RecoveryNotice : public DocumentSafety, public ::testing::WithParamInterface<TBlockCase> {
+protected:
+    QLabel* Notice() { return window->findChild<QLabel*>(QStringLiteral("sbRecoveryNotice")); }
+
+    // Waits until the notice shows a text other than before.
+    QString WaitForNotice(const QString& before)
+    {
+        for (int i = 0; i < 200; ++i) {
+            QTest::qWait(20);
+            window->FlushRecovery();
+            if (Notice()->isVisible() && Notice()->text() != before) return Notice()->text();
+        }
+        return before;
+    }
+};
+
+TEST_P(RecoveryNotice, SaysWhenCopiesFailAndWhenTheyWorkAgain)
+{
+    const std::string path = dir.File("doc.webl");
+    WriteBytes(path, "text\r\n");
+    const std::string blocked = GetParam().atStart ? dir.File("state/Quillrun") : folder;
+    const auto block = [&] {
+        if (fs::exists(blocked)) fs::rename(blocked, blocked + ".away");
+        WriteBytes(blocked, "");
+    };
+    if (GetParam().atStart) {
+        fs::create_directories(dir.File("state"));
+        block();
+        StartFast();
+    }
+    window->OpenDocument(path);
+    ASSERT_NE(Notice(), nullptr);
+    EXPECT_FALSE(Notice()->isVisible());
+    if (!GetParam().atStart) {
+        Type("a");
+        ASSERT_TRUE(WaitForCopy());
+        EXPECT_FALSE(Notice()->isVisible());
+        block();
+    }
+    Type("b");
+    const QString failed = WaitForNotice(QString());
+    EXPECT_TRUE(failed.startsWith("Unsaved changes cannot be kept in recovery copies: ")) << failed.toStdString();
+    if (GetParam().atStart)
+        EXPECT_TRUE(failed.endsWith(QString::fromStdString(folder) + " cannot be made.")) << failed.toStdString();
+    else
+        EXPECT_TRUE(failed.endsWith(QString::fromStdString(std::generic_category().message(ENOTDIR) + "."))) << failed.toStdString();
+
+    fs::remove(blocked);
+    if (fs::exists(blocked + ".away")) fs::rename(blocked + ".away", blocked);
+    // No further edit is needed: a failed copy is tried again.
+    EXPECT_EQ(WaitForNotice(failed), "Recovery copies of unsaved changes are written again.");
+    const auto record = WaitForCopy();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->bytes.substr(0, 2), GetParam().atStart ? "bt" : "ab");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecoveryNotice, ::testing::ValuesIn(BlockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentSafety, ChangedOnDiskUnmodifiedIsOfferedAReload)
 {

@@ -116,15 +116,9 @@ protected:
     // The titles of the program's main windows on the test's display.
     static std::vector<std::string> MainWindowTitles()
     {
-        const TChild search {{"xdotool", "search", "--name", "^WebL Editor - "}, "", {{"DISPLAY", server->display}}};
         std::vector<std::string> titles;
-        std::string ids = RunToEnd(search).out;
-        for (size_t start = 0, end; (end = ids.find('\n', start)) != std::string::npos; start = end + 1) {
-            const TChild name {{"xdotool", "getwindowname", ids.substr(start, end - start)}, "", {{"DISPLAY", server->display}}};
-            std::string title = RunToEnd(name).out;
-            if (!title.empty() && title.back() == '\n') title.pop_back();
-            titles.push_back(title);
-        }
+        for (const std::string& id : XWindowIds(server->display, "^WebL Editor - "))
+            titles.push_back(XWindowName(server->display, id));
         return titles;
     }
 

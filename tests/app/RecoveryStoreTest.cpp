@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <vector>
 #include <set>
 
 #ifndef _WIN32
@@ -18,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct TRecordCase {
     const char* name;
@@ -139,14 +144,97 @@ TEST(RecoveryStore, ANormalEndLeavesNothingAndStrayLocksAreCleared)
     EXPECT_EQ(Names(folder).count("qdead.lock"), 0u);
 }
 
-TEST(RecoveryStore, AnUnreadableOrForeignFileIsLeftAlone)
+// What a gone instance can leave in the folder besides a whole copy: the temporary file of a
+// copy's write that a kill interrupted, a copy cut short, bytes not in the copy's form. Each
+// row gives the files of one gone instance "qdead"; what is offered holds every byte that
+// can still be read, and only our own stale temporary files go.
+struct TLeftCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files; // name in the folder, content
+    bool damaged;                  // offered as a damaged copy
+    std::string documentPath;      // as offered
+    std::string bytes;             // as offered
+    std::set<std::string> after;   // the folder's names after the offer (Later)
+};
+
+std::string Whole(const std::string& bytes, std::int64_t savedAt)
+{
+    TRecoveryRecord r = Record("/w/doc.webl", bytes);
+    r.savedAt = savedAt;
+    return FormatRecoveryFile(r);
+}
+
+std::string CutAfter(const std::string& file, const std::string& mark)
+{
+    return file.substr(0, file.find(mark) + mark.size());
+}
+
+const TLeftCase LeftCases[] = {
+    {"CutOffWriteBesideAWholeCopy",
+     {{"qdead.recovery", Whole("older\r\n", 100)}, {"qdead.recovery.~qr0000ABCD", CutAfter(Whole("newer text\r\n", 200), "newer")}},
+     false, "/w/doc.webl", "older\r\n", {"qdead.recovery", "qdead.lock"}},
+    {"WholeWriteThatMissedItsRename",
+     {{"qdead.recovery", Whole("older\r\n", 100)}, {"qdead.recovery.~qr0000ABCD", Whole("newer\r\n", 200)}},
+     false, "/w/doc.webl", "newer\r\n", {"qdead.recovery", "qdead.lock"}},
+    {"OnlyACutOffWrite",
+     {{"qdead.recovery.~qr0000ABCD", CutAfter(Whole("first line\r\nsecond", 200), "first line")}},
+     true, "/w/doc.webl", "first line", {"qdead.recovery", "qdead.lock"}},
+    {"CopyCutShort",
+     {{"qdead.recovery", CutAfter(Whole("one\r\ntwo\r\n", 100), "one\r\nt")}, {"qdead.lock", ""}},
+     true, "/w/doc.webl", "one\r\nt", {"qdead.recovery", "qdead.lock"}},
+    {"NotInTheCopysForm",
+     {{"qdead.recovery", "not a copy\0\xff"s}},
+     true, "", "not a copy\0\xff"s, {"qdead.recovery", "qdead.lock"}},
+};
+
+class LeftOvers : public ::testing::TestWithParam<TLeftCase> {};
+
+TEST_P(LeftOvers, AreOfferedWithWhatTheyHoldAndTheStaleWritesGo)
+{
+    const TLeftCase& c = GetParam();
+    TTempDir dir;
+    const std::string folder = dir.File("recovery");
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : c.files) WriteBytes(folder + "/" + name, bytes);
+    std::set<std::string> names;
+    for (int start = 0; start < 2; ++start) {
+        TRecoveryStore store(folder);
+        auto left = store.FindLeftOver();
+        ASSERT_EQ(left.size(), 1u) << "start " << start;
+        EXPECT_EQ(fs::path(left[0].file), fs::path(folder) / "qdead.recovery");
+        EXPECT_EQ(left[0].damaged, c.damaged);
+        EXPECT_EQ(left[0].record.documentPath, c.documentPath);
+        EXPECT_EQ(left[0].record.bytes, c.bytes);
+        EXPECT_EQ(left[0].size, ReadBytes(left[0].file).size());
+        TRecoveryStore::Release(left[0]); // Later
+        names = Names(folder);
+        names.erase(fs::path(store.OwnFile()).replace_extension(".lock").filename().string());
+        // Every start finds the same files: nothing is gained, nothing lost.
+        EXPECT_EQ(names, c.after) << "start " << start;
+    }
+    // Discard is the one way its bytes go.
+    TRecoveryStore store(folder);
+    auto left = store.FindLeftOver();
+    ASSERT_EQ(left.size(), 1u);
+    TRecoveryStore::Discard(left[0]);
+    names = Names(folder);
+    EXPECT_EQ(names.size(), 1u); // the store's own lock
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeftOvers, ::testing::ValuesIn(LeftCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The temporary file of a live instance's write is its own: not touched.
+TEST(RecoveryStore, ALiveInstancesWriteInProgressIsLeftAlone)
 {
     TTempDir dir;
     const std::string folder = dir.File("recovery");
-    TRecoveryStore store(folder);
-    WriteBytes(folder + "/qbroken.recovery", "not a copy");
-    EXPECT_TRUE(store.FindLeftOver().empty());
-    EXPECT_TRUE(FileExists(folder + "/qbroken.recovery")); // nothing of the user's is deleted unasked
+    TRecoveryStore live(folder);
+    const std::string temp = live.OwnFile() + ".~qr00001234";
+    WriteBytes(temp, "Quillrun recovery 1\npa");
+    TRecoveryStore other(folder);
+    EXPECT_TRUE(other.FindLeftOver().empty());
+    EXPECT_TRUE(FileExists(temp));
 }
 
 TEST(RecoveryStore, WithoutAFolderNothingIsWrittenOrOffered)
@@ -157,6 +245,41 @@ TEST(RecoveryStore, WithoutAFolderNothingIsWrittenOrOffered)
     EXPECT_FALSE(store.Enabled());
     EXPECT_TRUE(store.OwnFile().empty());
     EXPECT_TRUE(store.FindLeftOver().empty());
+    EXPECT_EQ(store.Problem(), "The folder " + dir.File("file") + "/recovery cannot be made.");
+}
+
+// Every write says whether it worked: the window tells the user when copies stop working.
+TEST(RecoveryWriter, ReportsAFailedWriteWithItsReasonAndTheNextGoodOne)
+{
+    TTempDir dir;
+    const std::string folder = dir.File("recovery");
+    fs::create_directories(folder);
+    std::vector<std::string> reports;
+    std::mutex mutex;
+    TRecoveryWriter writer(folder + "/copy.recovery", [&](const std::string& failure) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports.push_back(failure);
+    });
+    writer.Write(Record("/p", "one"));
+    writer.Wait();
+    fs::remove_all(folder);
+    WriteBytes(folder, ""); // a file where the folder was
+    writer.Write(Record("/p", "two"));
+    writer.Wait();
+    fs::remove(folder);
+    fs::create_directories(folder);
+    writer.Write(Record("/p", "three"));
+    writer.Wait();
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], "");
+#ifdef _WIN32
+    EXPECT_NE(reports[1], "");
+#else
+    EXPECT_EQ(reports[1], std::generic_category().message(ENOTDIR) + ".");
+#endif
+    EXPECT_EQ(reports[2], "");
+    EXPECT_EQ(ParseRecoveryFile(ReadBytes(folder + "/copy.recovery"))->bytes, "three");
 }
 
 TEST(RecoveryWriter, TheLastRequestWins)

@@ -108,3 +108,24 @@ inline std::vector<std::string> FilesIn(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+
+// The ids of the windows on an X display whose name matches a pattern (xdotool search).
+inline std::vector<std::string> XWindowIds(const std::string& display, const std::string& namePattern)
+{
+    const TChild search {{"xdotool", "search", "--name", namePattern}, "", {{"DISPLAY", display}}};
+    std::vector<std::string> ids;
+    const std::string out = RunToEnd(search).out;
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        ids.push_back(out.substr(start, end - start));
+    return ids;
+}
+
+// A window's name, as xdotool reads it.
+inline std::string XWindowName(const std::string& display, const std::string& id)
+{
+    const TChild name {{"xdotool", "getwindowname", id}, "", {{"DISPLAY", display}}};
+    std::string title = RunToEnd(name).out;
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+}

@@ -73,6 +73,17 @@ public:
         return answer;
     }
 
+    std::deque<TRecoveryAnswer> recoveryAnswers; // Later when none is left
+    std::vector<std::vector<TRecoveryEntry>> recoveryLists; // what each recovery dialog listed
+    TRecoveryAnswer ChooseRecovery(QWidget*, const std::vector<TRecoveryEntry>& entries) override
+    {
+        recoveryLists.push_back(entries);
+        if (recoveryAnswers.empty()) return {};
+        const TRecoveryAnswer answer = recoveryAnswers.front();
+        recoveryAnswers.pop_front();
+        return answer;
+    }
+
 private:
     std::optional<std::string> NextFile(const TFileDialogOptions& options)
     {

@@ -54,11 +54,14 @@ public:
     TXServer() = default;
     TXServer(const TXServer&) = delete;
     TXServer& operator=(const TXServer&) = delete;
-    ~TXServer()
+    ~TXServer() { Stop(); }
+    // Ends the server: its clients lose their connection.
+    void Stop()
     {
         if (pid <= 0) return;
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
+        pid = -1;
     }
     std::string display;
 

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -125,10 +126,18 @@ std::map<std::string, TShot>& Shots()
              return about;
          }},
         {"recovery-dialog", [](TShotContext& c) -> QWidget* {
-             // The start-up offer of a copy left by an instance that was killed two minutes ago.
-             QMessageBox* box = NewChoiceBox(&c.window, RecoveryQuestion(c.dir.File("links.webl"), std::time(nullptr) - 120),
-                                             RecoveryCaption(), TMsgIcon::Question, RecoveryButtons(), 2);
-             return ShowBox(box);
+             // The start-up offer of the copies left by instances that ended without saving:
+             // one killed two minutes ago, one an hour ago, and an unnamed document.
+             const std::int64_t now = std::time(nullptr);
+             const std::vector<TRecoveryEntry> entries = {
+                 RecoveryEntry(c.dir.File("links.webl"), now - 3600, 2310, false),
+                 RecoveryEntry(c.dir.File("fetch.webl"), now - 120, 18733, false),
+                 RecoveryEntry("", now - 60, 96, false)};
+             QDialog* dialog = NewRecoveryDialog(&c.window, entries);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->show();
+             if (!QTest::qWaitForWindowExposed(dialog)) std::cerr << "the recovery dialog did not show\n";
+             return dialog;
          }},
         {"changed-on-disk", [](TShotContext& c) -> QWidget* {
              // Saving a modified script whose file another program changed meanwhile.
