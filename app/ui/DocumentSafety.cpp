@@ -90,6 +90,15 @@ bool NamesDiskFile(const TDocumentSafety& safety, const std::string& name)
     return !name.empty() && (name == safety.diskPath || RecentPath(name) == RecentPath(safety.diskPath));
 }
 
+// The bytes of the file at path that its text does not show (from its first NUL on); 0 when
+// nothing is there. Raises the read's error when the file cannot be read.
+std::uint64_t BytesNotShownNow(const std::string& path)
+{
+    if (path.empty() || !FileExists(path)) return 0;
+    const TShownText file = ReadShownText(path, MaxEditorTextBytes);
+    return BytesNotShown(file.fileSize, file.bytes);
+}
+
 QString DisplayName(const std::string& path)
 {
     return path.empty() ? QStringLiteral("(unnamed)") : FromBytes(path);
@@ -352,11 +361,7 @@ bool TfmQuillrunMain::RecoverCopy(TLeftRecovery& item)
         FSafety->diskPath = FFileName;
         // The file may hold bytes after a NUL that the recovered text never showed: a save
         // over it asks first, as for a file opened here.
-        FSafety->notShown = 0;
-        if (!name.empty() && FileExists(name)) {
-            const TShownText file = ReadShownText(name, MaxEditorTextBytes);
-            FSafety->notShown = BytesNotShown(file.fileSize, file.bytes);
-        }
+        FSafety->notShown = BytesNotShownNow(name);
         FSafety->timer.stop();
         FSafety->writer->Remove();
         Pages->setCurrentWidget(tsCode);
@@ -382,8 +387,9 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
     } askingEnd{*FSafety};
     const QString caption = ChangedOnDiskCaption();
     if (change == TDiskChange::Deleted) {
-        // Said once; the next save creates the file again.
+        // Said once; the next save creates the file again, with nothing of the old one to lose.
         FSafety->disk.identity = TFileIdentity();
+        FSafety->notShown = 0;
         if (!beforeSave)
             Dialogs().MessageBox(this,
                                  QStringLiteral("The file\n%1\nwas deleted by another program.\n\n"
@@ -407,9 +413,14 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
     }
     // Modified: asked only when a save would overwrite the other program's change.
     if (!beforeSave) return true;
-    return Dialogs().MessageBox(this, ChangedOnDiskQuestion(FFileName, true), caption, TMsgButtons::YesNo,
-                                TMsgIcon::Warning)
-        == TMsgResult::Yes;
+    if (Dialogs().MessageBox(this, ChangedOnDiskQuestion(FFileName, true), caption, TMsgButtons::YesNo,
+                             TMsgIcon::Warning)
+        != TMsgResult::Yes)
+        return false;
+    // The save replaces the other program's version: the bytes it would leave out are those
+    // that version has after a NUL, not the ones of the file as it was loaded.
+    FSafety->notShown = BytesNotShownNow(FFileName);
+    return true;
 }
 
 void TfmQuillrunMain::ReloadFromDisk()

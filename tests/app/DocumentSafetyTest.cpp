@@ -918,6 +918,62 @@ TEST_F(DocumentSafety, AReloadOfAFileWithANulSaysWhatIsNotShown)
     EXPECT_EQ(ReadBytes(path), "second\0hidden"s);
 }
 
+// A file with a NUL that another program changed or deleted while it was open: once the user
+// agreed to overwrite the other program's version, the save asks about bytes not shown only
+// when that version has some, and gives their number; a deleted file has none to lose.
+struct TNulChangeCase {
+    const char* name;
+    std::optional<std::string> theirs; // what the other program leaves; nullopt: it deletes the file
+    bool atActivation;                 // the reload is declined at an activation, else by the save
+    const char* notShownAsked;         // " <n> bytes" of the question about them; nullptr: no such question
+};
+
+const TNulChangeCase NulChangeCases[] = {
+    {"NulRemovedReloadDeclinedAtActivation", "b other\r\n"s, true, nullptr},
+    {"NulRemovedReloadDeclinedBySave", "b other\r\n"s, false, nullptr},
+    {"OtherBytesAfterTheNul", "b\0xyz"s, true, " 4 bytes"},
+    {"Deleted", std::nullopt, true, nullptr},
+};
+
+class NulFileChanged : public DocumentSafety, public ::testing::WithParamInterface<TNulChangeCase> {};
+
+TEST_P(NulFileChanged, TheSaveAsksOnlyAboutBytesTheFileNowHolds)
+{
+    const TNulChangeCase& c = GetParam();
+    const std::string path = dir.File("changed.webl");
+    WriteBytes(path, "a\0hidden"s);
+    window->OpenDocument(path);
+    ASSERT_EQ(dialogs.boxes.size(), 1u); // 7 bytes not shown
+    if (c.theirs) WriteBytes(path, *c.theirs);
+    else fs::remove(path);
+    if (c.atActivation) {
+        if (c.theirs) dialogs.messageAnswers.push_back(TMsgResult::No); // reload?
+        window->FormActivate();
+    } else if (c.theirs) {
+        dialogs.messageAnswers.push_back(TMsgResult::No); // reload?, asked by the save
+    }
+    if (c.theirs) dialogs.messageAnswers.push_back(TMsgResult::Yes); // overwrite?
+    dialogs.messageAnswers.push_back(TMsgResult::No);                // bytes not shown: keep them
+    const bool saved = window->SaveFileExecute();
+
+    std::vector<std::string> notShown;
+    for (size_t i = 1; i < dialogs.boxes.size(); ++i)
+        if (dialogs.boxes[i].caption == "File not shown whole") notShown.push_back(dialogs.boxes[i].text.toStdString());
+    if (c.notShownAsked) {
+        ASSERT_EQ(notShown.size(), 1u);
+        EXPECT_NE(notShown[0].find(c.notShownAsked), std::string::npos) << notShown[0];
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadBytes(path), *c.theirs);
+    } else {
+        EXPECT_EQ(notShown, std::vector<std::string>());
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(ReadBytes(path), "a\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NulFileChanged, ::testing::ValuesIn(NulChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct TDropCase {
     const char* name;
     bool onEditor;
@@ -985,5 +1041,6 @@ TEST_F(DocumentSafety, ADroppedNameThatIsNotUtf8OpensThatFile)
 
 INSTANTIATE_TEST_SUITE_P(Table, FileDrop, ::testing::ValuesIn(DropCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
 
 } // namespace
