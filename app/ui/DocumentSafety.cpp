@@ -83,11 +83,21 @@ std::string DroppedFile(const QMimeData* data)
 
 QString NotShownCaption() { return QStringLiteral("File not shown whole"); }
 
+// Whether two names given for a document name the same file.
+bool SameDocument(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) return false;
+    if (RecentPath(a) == RecentPath(b)) return true;
+    const TFileIdentity x = ReadFileIdentity(a);
+    const TFileIdentity y = ReadFileIdentity(b);
+    return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
+}
+
 // The name is that of the file last loaded or saved, also when spelled otherwise (relative
-// on the command line, absolute from a dialog).
+// on the command line, absolute from a dialog, a symbolic or hard link to it).
 bool NamesDiskFile(const TDocumentSafety& safety, const std::string& name)
 {
-    return !name.empty() && (name == safety.diskPath || RecentPath(name) == RecentPath(safety.diskPath));
+    return !name.empty() && (name == safety.diskPath || SameDocument(name, safety.diskPath));
 }
 
 // The bytes of the file at path that its text does not show (from its first NUL on); 0 when
@@ -296,20 +306,6 @@ void TfmQuillrunMain::SettleRecovered(bool saved)
     else TRecoveryStore::Release(*FSafety->recovered);
     FSafety->recovered.reset();
 }
-
-namespace {
-
-// Whether two names given for a document name the same file.
-bool SameDocument(const std::string& a, const std::string& b)
-{
-    if (a.empty() || b.empty()) return false;
-    if (RecentPath(a) == RecentPath(b)) return true;
-    const TFileIdentity x = ReadFileIdentity(a);
-    const TFileIdentity y = ReadFileIdentity(b);
-    return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
-}
-
-} // namespace
 
 void TfmQuillrunMain::OfferRecovery()
 {

@@ -785,26 +785,41 @@ TEST_P(RefusedSave, KeepsTheDocumentModifiedAndItsCopy)
 INSTANTIATE_TEST_SUITE_P(Table, RefusedSave, ::testing::ValuesIn(RefusedSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Opened by a relative name (as the command line gives it) and saved as under the absolute
-// name a dialog gives: the same file, so another program's change is asked about.
+// Saved as under another name of the open file: the absolute name a dialog gives for a file
+// opened by a relative name (as the command line gives it), a symbolic link or a hard link to
+// it. It is the same file, so another program's change is asked about.
 TEST_F(DocumentSafety, SaveAsOntoTheOpenFileSpelledOtherwiseAsksBeforeOverwriting)
 {
-    const struct TInFolder {
-        fs::path before = fs::current_path();
-        explicit TInFolder(const std::string& folder) { fs::current_path(folder); }
-        ~TInFolder() { fs::current_path(before); }
-    } inFolder(dir.Path()); // the program's folder does not change while it runs
-    WriteBytes(dir.File("rel.webl"), "mine\r\n");
-    window->OpenDocument("rel.webl");
-    Type("edit ");
-    WriteBytes(dir.File("rel.webl"), "theirs\r\n");
-    dialogs.fileAnswers.push_back(dir.File("rel.webl"));
-    dialogs.messageAnswers.push_back(TMsgResult::No);
-    EXPECT_FALSE(window->SaveFileAsExecute());
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to overwrite it with your changes?"));
-    EXPECT_EQ(ReadBytes(dir.File("rel.webl")), "theirs\r\n");
-    EXPECT_FALSE(window->Saved());
+    const TInFolder inFolder(dir.Path()); // the program's folder does not change while it runs
+    struct Case {
+        const char* name;
+        const char* opened;   // in the test's folder
+        const char* chosen;   // another name of it, made by makeName
+        std::function<void(const std::string& file, const std::string& name)> makeName;
+    };
+    const auto sameName = [](const std::string&, const std::string&) {};
+    const auto symlink = [](const std::string& file, const std::string& name) { fs::create_symlink(file, name); };
+    const auto hardLink = [](const std::string& file, const std::string& name) { fs::create_hard_link(file, name); };
+    for (const Case& c : {Case{"relative, then absolute", "rel.webl", "rel.webl", sameName},
+                          Case{"a symbolic link", "target1.webl", "symlink.webl", symlink},
+                          Case{"a hard link", "target2.webl", "hardlink.webl", hardLink}}) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(c.opened);
+        WriteBytes(file, "mine\r\n");
+        c.makeName(file, dir.File(c.chosen));
+        if (!window->Saved()) dialogs.messageAnswers.push_back(TMsgResult::No); // the last case's edits
+        window->OpenDocument(c.opened);
+        dialogs.boxes.clear();
+        Type("edit ");
+        WriteBytes(file, "theirs\r\n");
+        dialogs.fileAnswers.push_back(dir.File(c.chosen));
+        dialogs.messageAnswers.push_back(TMsgResult::No);
+        EXPECT_FALSE(window->SaveFileAsExecute());
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to overwrite it with your changes?"));
+        EXPECT_EQ(ReadBytes(file), "theirs\r\n");
+        EXPECT_FALSE(window->Saved());
+    }
 }
 
 // Declining the reload of an unmodified document keeps text the file no longer holds: the
