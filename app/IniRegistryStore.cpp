@@ -3,8 +3,10 @@
 #include "util/Errors.h"
 #include "util/FileSystem.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -13,6 +15,20 @@ namespace {
 EQuillrunError WriteFailure(std::string_view name)
 {
     return EQuillrunError("Failed to set data for '" + std::string(name) + "'");
+}
+
+// The lock that makes a save's read, merge and write one step among the programs sharing
+// the file. It is held for milliseconds; a holder that keeps it for seconds (a stopped
+// process) is not waited for any longer, and a lock file that cannot be made is no reason
+// not to save.
+TFileLock LockForSave(const std::string& lockPath)
+{
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        TFileLock lock = TFileLock::TryLock(lockPath);
+        if (lock.Held() || !FileExists(lockPath)) return lock;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return TFileLock();
 }
 
 } // namespace
@@ -195,6 +211,8 @@ bool IniRegistryStore::ReadMerged(TIniDocument& merged) const
 
 void IniRegistryStore::Refresh()
 {
+    // What is read here is what this instance's save changes: no other save may come between.
+    if (!FSaveLock.Held()) FSaveLock = LockForSave(FPath + ".lock");
     Load();
     if (FReadFailed) return;
     TIniDocument merged;
@@ -206,6 +224,10 @@ void IniRegistryStore::Refresh()
 
 void IniRegistryStore::Flush()
 {
+    const struct TUnlock {
+        TFileLock& lock;
+        ~TUnlock() { lock.Release(); }
+    } unlock {FSaveLock};
     Load();
     if (FReadFailed) {
         if (FRefusalReported || FRefusedName.empty()) return;
@@ -214,18 +236,22 @@ void IniRegistryStore::Flush()
     }
     if (FBatch.empty()) return;
 
-    // Other programs (a second Quillrun, an editor) may have written since this one read
-    // the file: only this store's changes are made to what the file holds now.
-    TIniDocument merged;
-    if (!ReadMerged(merged)) throw WriteFailure(BatchName()); // what cannot be read is not replaced
-    FDocument = std::move(merged);
-
     const std::string target = WriteTarget();
     bool written = true;
     if (target == FPath) {
         const std::string folder = fs::path(FPath).parent_path().string();
         written = folder.empty() || CreateFolders(folder);
     }
+    // Two instances saving at once (a logout ends both) must not both read the old file and
+    // each write it without the other's changes.
+    if (!FSaveLock.Held()) FSaveLock = LockForSave(FPath + ".lock");
+
+    // Other programs (a second Quillrun, an editor) may have written since this one read
+    // the file: only this store's changes are made to what the file holds now.
+    TIniDocument merged;
+    if (!ReadMerged(merged)) throw WriteFailure(BatchName()); // what cannot be read is not replaced
+    FDocument = std::move(merged);
+
     if (written) {
         try {
             SaveFileBytes(target, FDocument.Format());

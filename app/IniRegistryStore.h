@@ -7,11 +7,14 @@
 // The file is read at the first use; reads and writes then work on that copy. Flush reads
 // the file again, makes this store's changes to what it holds now and writes it anew (fresh
 // file, then rename), so that a failed write never damages what was stored and values other
-// programs wrote meanwhile stay. Comments and lines the store does not understand are kept. A file that is there but cannot be read (no read permission,
+// programs wrote meanwhile stay. A save is a Refresh, the changes made from what it read, and
+// the Flush: instances saving at the same time take turns through a lock on "<file>.lock"
+// beside the file, held from the Refresh (or the Flush) to the end of the Flush. Comments and lines the store does not understand are kept. A file that is there but cannot be read (no read permission,
 // a folder in its place, an I/O error) is never written: the store then starts empty and
 // refuses every write, raising "Failed to set data for '<name>'" for the first one.
 #include "app/IniDocument.h"
 #include "app/RegistryStore.h"
+#include "util/FileLock.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +37,8 @@ public:
     void WriteString(std::string_view subkey, std::string_view name, std::string_view value) override;
     bool DeleteValue(std::string_view subkey, std::string_view name) override;
     bool DeleteKey(std::string_view subkey) override;
-    // Reads the file again; the changes not flushed yet stay on top.
+    // Reads the file again; the changes not flushed yet stay on top. Other instances' saves
+    // wait from here to the end of the next Flush.
     void Refresh() override;
     // Writes the changes made since the last flush, if any, over the file as it is now:
     // values this store never wrote keep what other programs gave them, deletions included.
@@ -71,6 +75,7 @@ private:
     mutable bool FKeyExists = false;  // the file, or the key opened in memory
     mutable TIniDocument FDocument;
     std::vector<TChange> FBatch;     // changes since the last flush
+    TFileLock FSaveLock;             // held from a Refresh or Flush to the end of the Flush
     std::string FRefusedName;        // a refused write not reported yet
     bool FRefusalReported = false;
 };

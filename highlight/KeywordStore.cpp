@@ -48,7 +48,10 @@ bool SaveKeywords(RegistryStore& store, const TKeywordList& list)
 bool RestoreDefaultKeywords(RegistryStore& store, TKeywordList& list)
 {
     store.Refresh(); // the key may have come from another program since it was read
-    if (!store.KeyExists(kKey)) return false;
+    if (!store.KeyExists(kKey)) {
+        store.Flush(); // nothing to write: ends the save the refresh began
+        return false;
+    }
     store.DeleteValue(kKey, kValueName);
     LoadDefaultKeywords(list);
     store.Flush();

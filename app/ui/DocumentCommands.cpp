@@ -120,7 +120,9 @@ void TfmQuillrunMain::LoadFileExecute()
     TFileDialogOptions options;
     options.filter = QStringLiteral("WebL files (*.webl)|*.webl|") + AllFilesFilter();
     options.defaultExtension = QStringLiteral(".webl");
-    options.fileName = FFileName;
+    // Absolute, as the dialog gives names back: a relative name from the command line keeps
+    // its bytes too when they are not valid UTF-8.
+    options.fileName = RecentPath(FFileName);
     options.createPrompt = true;
     const auto chosen = Dialogs().OpenFileName(this, options);
     if (!chosen) return;
@@ -170,7 +172,7 @@ bool TfmQuillrunMain::SaveFileAsExecute()
     options.title = QStringLiteral("Save File as...");
     options.filter = QStringLiteral("WebL files (*.webl)|*.webl");
     options.defaultExtension = QStringLiteral(".webl");
-    options.fileName = FFileName;
+    options.fileName = RecentPath(FFileName); // absolute, as for Open
     options.overwritePrompt = true;
     options.pathMustExist = true;
     const auto chosen = Dialogs().SaveFileName(this, options);

@@ -83,11 +83,30 @@ std::string DroppedFile(const QMimeData* data)
 
 QString NotShownCaption() { return QStringLiteral("File not shown whole"); }
 
+// Whether two names given for a document name the same file.
+bool SameDocument(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) return false;
+    if (RecentPath(a) == RecentPath(b)) return true;
+    const TFileIdentity x = ReadFileIdentity(a);
+    const TFileIdentity y = ReadFileIdentity(b);
+    return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
+}
+
 // The name is that of the file last loaded or saved, also when spelled otherwise (relative
-// on the command line, absolute from a dialog).
+// on the command line, absolute from a dialog, a symbolic or hard link to it).
 bool NamesDiskFile(const TDocumentSafety& safety, const std::string& name)
 {
-    return !name.empty() && (name == safety.diskPath || RecentPath(name) == RecentPath(safety.diskPath));
+    return !name.empty() && (name == safety.diskPath || SameDocument(name, safety.diskPath));
+}
+
+// The bytes of the file at path that its text does not show (from its first NUL on); 0 when
+// nothing is there. Raises the read's error when the file cannot be read.
+std::uint64_t BytesNotShownNow(const std::string& path)
+{
+    if (path.empty() || !FileExists(path)) return 0;
+    const TShownText file = ReadShownText(path, MaxEditorTextBytes);
+    return BytesNotShown(file.fileSize, file.bytes);
 }
 
 QString DisplayName(const std::string& path)
@@ -288,20 +307,6 @@ void TfmQuillrunMain::SettleRecovered(bool saved)
     FSafety->recovered.reset();
 }
 
-namespace {
-
-// Whether two names given for a document name the same file.
-bool SameDocument(const std::string& a, const std::string& b)
-{
-    if (a.empty() || b.empty()) return false;
-    if (RecentPath(a) == RecentPath(b)) return true;
-    const TFileIdentity x = ReadFileIdentity(a);
-    const TFileIdentity y = ReadFileIdentity(b);
-    return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
-}
-
-} // namespace
-
 void TfmQuillrunMain::OfferRecovery()
 {
     if (FSafety->offered) return;
@@ -352,11 +357,7 @@ bool TfmQuillrunMain::RecoverCopy(TLeftRecovery& item)
         FSafety->diskPath = FFileName;
         // The file may hold bytes after a NUL that the recovered text never showed: a save
         // over it asks first, as for a file opened here.
-        FSafety->notShown = 0;
-        if (!name.empty() && FileExists(name)) {
-            const TShownText file = ReadShownText(name, MaxEditorTextBytes);
-            FSafety->notShown = BytesNotShown(file.fileSize, file.bytes);
-        }
+        FSafety->notShown = BytesNotShownNow(name);
         FSafety->timer.stop();
         FSafety->writer->Remove();
         Pages->setCurrentWidget(tsCode);
@@ -382,8 +383,9 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
     } askingEnd{*FSafety};
     const QString caption = ChangedOnDiskCaption();
     if (change == TDiskChange::Deleted) {
-        // Said once; the next save creates the file again.
+        // Said once; the next save creates the file again, with nothing of the old one to lose.
         FSafety->disk.identity = TFileIdentity();
+        FSafety->notShown = 0;
         if (!beforeSave)
             Dialogs().MessageBox(this,
                                  QStringLiteral("The file\n%1\nwas deleted by another program.\n\n"
@@ -407,9 +409,14 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
     }
     // Modified: asked only when a save would overwrite the other program's change.
     if (!beforeSave) return true;
-    return Dialogs().MessageBox(this, ChangedOnDiskQuestion(FFileName, true), caption, TMsgButtons::YesNo,
-                                TMsgIcon::Warning)
-        == TMsgResult::Yes;
+    if (Dialogs().MessageBox(this, ChangedOnDiskQuestion(FFileName, true), caption, TMsgButtons::YesNo,
+                             TMsgIcon::Warning)
+        != TMsgResult::Yes)
+        return false;
+    // The save replaces the other program's version: the bytes it would leave out are those
+    // that version has after a NUL, not the ones of the file as it was loaded.
+    FSafety->notShown = BytesNotShownNow(FFileName);
+    return true;
 }
 
 void TfmQuillrunMain::ReloadFromDisk()

@@ -785,26 +785,41 @@ TEST_P(RefusedSave, KeepsTheDocumentModifiedAndItsCopy)
 INSTANTIATE_TEST_SUITE_P(Table, RefusedSave, ::testing::ValuesIn(RefusedSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Opened by a relative name (as the command line gives it) and saved as under the absolute
-// name a dialog gives: the same file, so another program's change is asked about.
+// Saved as under another name of the open file: the absolute name a dialog gives for a file
+// opened by a relative name (as the command line gives it), a symbolic link or a hard link to
+// it. It is the same file, so another program's change is asked about.
 TEST_F(DocumentSafety, SaveAsOntoTheOpenFileSpelledOtherwiseAsksBeforeOverwriting)
 {
-    const struct TInFolder {
-        fs::path before = fs::current_path();
-        explicit TInFolder(const std::string& folder) { fs::current_path(folder); }
-        ~TInFolder() { fs::current_path(before); }
-    } inFolder(dir.Path()); // the program's folder does not change while it runs
-    WriteBytes(dir.File("rel.webl"), "mine\r\n");
-    window->OpenDocument("rel.webl");
-    Type("edit ");
-    WriteBytes(dir.File("rel.webl"), "theirs\r\n");
-    dialogs.fileAnswers.push_back(dir.File("rel.webl"));
-    dialogs.messageAnswers.push_back(TMsgResult::No);
-    EXPECT_FALSE(window->SaveFileAsExecute());
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to overwrite it with your changes?"));
-    EXPECT_EQ(ReadBytes(dir.File("rel.webl")), "theirs\r\n");
-    EXPECT_FALSE(window->Saved());
+    const TInFolder inFolder(dir.Path()); // the program's folder does not change while it runs
+    struct Case {
+        const char* name;
+        const char* opened;   // in the test's folder
+        const char* chosen;   // another name of it, made by makeName
+        std::function<void(const std::string& file, const std::string& name)> makeName;
+    };
+    const auto sameName = [](const std::string&, const std::string&) {};
+    const auto symlink = [](const std::string& file, const std::string& name) { fs::create_symlink(file, name); };
+    const auto hardLink = [](const std::string& file, const std::string& name) { fs::create_hard_link(file, name); };
+    for (const Case& c : {Case{"relative, then absolute", "rel.webl", "rel.webl", sameName},
+                          Case{"a symbolic link", "target1.webl", "symlink.webl", symlink},
+                          Case{"a hard link", "target2.webl", "hardlink.webl", hardLink}}) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(c.opened);
+        WriteBytes(file, "mine\r\n");
+        c.makeName(file, dir.File(c.chosen));
+        if (!window->Saved()) dialogs.messageAnswers.push_back(TMsgResult::No); // the last case's edits
+        window->OpenDocument(c.opened);
+        dialogs.boxes.clear();
+        Type("edit ");
+        WriteBytes(file, "theirs\r\n");
+        dialogs.fileAnswers.push_back(dir.File(c.chosen));
+        dialogs.messageAnswers.push_back(TMsgResult::No);
+        EXPECT_FALSE(window->SaveFileAsExecute());
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to overwrite it with your changes?"));
+        EXPECT_EQ(ReadBytes(file), "theirs\r\n");
+        EXPECT_FALSE(window->Saved());
+    }
 }
 
 // Declining the reload of an unmodified document keeps text the file no longer holds: the
@@ -918,6 +933,62 @@ TEST_F(DocumentSafety, AReloadOfAFileWithANulSaysWhatIsNotShown)
     EXPECT_EQ(ReadBytes(path), "second\0hidden"s);
 }
 
+// A file with a NUL that another program changed or deleted while it was open: once the user
+// agreed to overwrite the other program's version, the save asks about bytes not shown only
+// when that version has some, and gives their number; a deleted file has none to lose.
+struct TNulChangeCase {
+    const char* name;
+    std::optional<std::string> theirs; // what the other program leaves; nullopt: it deletes the file
+    bool atActivation;                 // the reload is declined at an activation, else by the save
+    const char* notShownAsked;         // " <n> bytes" of the question about them; nullptr: no such question
+};
+
+const TNulChangeCase NulChangeCases[] = {
+    {"NulRemovedReloadDeclinedAtActivation", "b other\r\n"s, true, nullptr},
+    {"NulRemovedReloadDeclinedBySave", "b other\r\n"s, false, nullptr},
+    {"OtherBytesAfterTheNul", "b\0xyz"s, true, " 4 bytes"},
+    {"Deleted", std::nullopt, true, nullptr},
+};
+
+class NulFileChanged : public DocumentSafety, public ::testing::WithParamInterface<TNulChangeCase> {};
+
+TEST_P(NulFileChanged, TheSaveAsksOnlyAboutBytesTheFileNowHolds)
+{
+    const TNulChangeCase& c = GetParam();
+    const std::string path = dir.File("changed.webl");
+    WriteBytes(path, "a\0hidden"s);
+    window->OpenDocument(path);
+    ASSERT_EQ(dialogs.boxes.size(), 1u); // 7 bytes not shown
+    if (c.theirs) WriteBytes(path, *c.theirs);
+    else fs::remove(path);
+    if (c.atActivation) {
+        if (c.theirs) dialogs.messageAnswers.push_back(TMsgResult::No); // reload?
+        window->FormActivate();
+    } else if (c.theirs) {
+        dialogs.messageAnswers.push_back(TMsgResult::No); // reload?, asked by the save
+    }
+    if (c.theirs) dialogs.messageAnswers.push_back(TMsgResult::Yes); // overwrite?
+    dialogs.messageAnswers.push_back(TMsgResult::No);                // bytes not shown: keep them
+    const bool saved = window->SaveFileExecute();
+
+    std::vector<std::string> notShown;
+    for (size_t i = 1; i < dialogs.boxes.size(); ++i)
+        if (dialogs.boxes[i].caption == "File not shown whole") notShown.push_back(dialogs.boxes[i].text.toStdString());
+    if (c.notShownAsked) {
+        ASSERT_EQ(notShown.size(), 1u);
+        EXPECT_NE(notShown[0].find(c.notShownAsked), std::string::npos) << notShown[0];
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadBytes(path), *c.theirs);
+    } else {
+        EXPECT_EQ(notShown, std::vector<std::string>());
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(ReadBytes(path), "a\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NulFileChanged, ::testing::ValuesIn(NulChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct TDropCase {
     const char* name;
     bool onEditor;
@@ -985,5 +1056,6 @@ TEST_F(DocumentSafety, ADroppedNameThatIsNotUtf8OpensThatFile)
 
 INSTANTIATE_TEST_SUITE_P(Table, FileDrop, ::testing::ValuesIn(DropCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
 
 } // namespace

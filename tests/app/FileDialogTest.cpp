@@ -238,31 +238,45 @@ TEST_F(FileDialogs, SaveAsOntoTheOpenFileRefusedAtTheOverwriteLeavesItUnsaved)
     EXPECT_EQ(window->edCode->FileBytes(), "mine zebra\r\n");
 }
 
-// A document whose name is not valid UTF-8 (the recent list hands such a name over as it is)
-// saved under the name the dialog shows for it: the file itself is written, after the
-// question the dialog could not ask, and no namesake with replacement characters appears.
+// A document whose name is not valid UTF-8 (the recent list hands such a name over as it is,
+// the command line as the user typed it, relative to the current folder) saved under the name
+// the dialog shows for it: the file itself is written, after the question the dialog could not
+// ask, and no namesake with replacement characters appears.
 TEST_F(FileDialogs, SaveAsKeepsTheBytesOfANameThatIsNotUtf8)
 {
     const std::string name = "caf\xe9.webl"; // Latin-1
     const std::string path = files.File(name);
-    WriteBytes(path, "old\r\n");
-    window->Recent().Add(path);
-    window->RecentChanged();
-    window->Reopen1->actions().constFirst()->trigger();
-    ASSERT_EQ(window->FileName(), path);
-    window->edCode->setFocus();
-    QTest::keyClicks(window->edCode, QStringLiteral("new "));
-    const TSeen seen = Drive([&] { window->SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
-                             FromBytes(name), {QMessageBox::Yes});
-    ASSERT_EQ(seen.questions.size(), 1) << seen.questions.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(seen.questions[0].contains(QStringLiteral("already exists")));
-    EXPECT_EQ(window->FileName(), path);
-    EXPECT_TRUE(window->Saved());
-    EXPECT_EQ(ReadBytes(path), "new old\r\n");
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(files.Path())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.webl", name, "mykeys", "nodotscript"}));
+    for (const bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "opened by a relative name" : "opened from the recent list");
+        WriteBytes(path, "old\r\n");
+        // The program's folder does not change while it runs.
+        const struct TInFolder {
+            std::filesystem::path before = std::filesystem::current_path();
+            explicit TInFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+            ~TInFolder() { std::filesystem::current_path(before); }
+        } inFolder(relative ? files.Path() : dir.Path());
+        if (relative) {
+            window->OpenDocument(name);
+        } else {
+            window->Recent().Add(path);
+            window->RecentChanged();
+            window->Reopen1->actions().constFirst()->trigger();
+        }
+        ASSERT_EQ(window->FileName(), relative ? name : path);
+        window->edCode->setFocus();
+        QTest::keyClicks(window->edCode, QStringLiteral("new "));
+        const TSeen seen = Drive([&] { window->SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
+                                 FromBytes(name), {QMessageBox::Yes});
+        ASSERT_EQ(seen.questions.size(), 1) << seen.questions.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(seen.questions[0].contains(QStringLiteral("already exists")));
+        EXPECT_EQ(window->FileName(), path);
+        EXPECT_TRUE(window->Saved());
+        EXPECT_EQ(ReadBytes(path), "new old\r\n");
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(files.Path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.webl", name, "mykeys", "nodotscript"}));
+    }
 }
 
 // The bytes of a chosen name: the leading parts that read as the initial name's keep its bytes.

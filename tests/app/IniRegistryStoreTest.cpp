@@ -4,15 +4,19 @@
 #include "app/IniRegistryStore.h"
 #include "support/TempDir.h"
 #include "util/Errors.h"
+#include "util/FileLock.h"
 #include "util/StrUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -477,6 +481,36 @@ TEST(IniRegistryStoreDisk, FlushKeepsWhatAnotherInstanceSavedMeanwhile)
                                "[TfmQuillrunMain]\nFlags=2\n\n"
                                "[TfmQuillrunMain.MRUManager1]\nItem_0=/mine.webl\n");
     EXPECT_EQ(first.ReadString("", "KeyWords", ""), "new keyword list of the other one\r\n");
+}
+
+// Two instances saving at the same moment (a logout ends both): a save that starts while the
+// other one is between its read and its write waits for that write and merges with it, so
+// neither undoes the other.
+TEST(IniRegistryStoreDisk, SavesAtTheSameMomentTakeTurns)
+{
+    TTempDir dir;
+    const std::string path = dir.File("Quillrun.ini");
+    WriteBytes(path, "[TfmQuillrunMain]\nFlags=0\n");
+    IniRegistryStore mine(path);
+    mine.WriteString("TfmQuillrunMain", "edJRE_Text", "mine");
+
+    // The other instance has read the file for its save and holds the lock.
+    TFileLock other = TFileLock::TryLock(path + ".lock");
+    ASSERT_TRUE(other.Held());
+    std::atomic<bool> done {false};
+    std::thread save([&] {
+        mine.Flush();
+        done = true;
+    });
+    // A save that does not wait is over within this while, and the other's write then undoes it.
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WriteBytes(path, "[TfmQuillrunMain]\nFlags=0\nedHTTPHost_Text=theirs\n");
+    other.Release();
+    save.join();
+
+    const IniRegistryStore reread(path);
+    EXPECT_EQ(reread.ReadString("TfmQuillrunMain", "edJRE_Text", ""), "mine");
+    EXPECT_EQ(reread.ReadString("TfmQuillrunMain", "edHTTPHost_Text", ""), "theirs");
 }
 
 // The file is the user's too: a save changes the lines of the values it writes or deletes

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -216,6 +217,37 @@ TEST_F(SettingsInstances, TwoInstancesAndAHandEditKeepEachOthersChanges)
     EXPECT_EQ(IniValue(after, "TfmQuillrunMain.MRUManager1", "Item_2"), "/old/script.webl");
     // The values the file lacked are filled in once.
     EXPECT_EQ(IniValue(after, "TfmQuillrunMain", "cbDebug_Checked"), "False");
+    EXPECT_EQ(IniValue(after, "TfmQuillrunMain", "Visible"), "0");
+}
+
+// A logout ends both instances with SIGTERM at the same moment: each saves its settings at
+// the signal, and neither save undoes the other's (each instance's recent file stays).
+TEST_F(SettingsInstances, TwoInstancesEndedTogetherBySigtermKeepBothSaves)
+{
+    WriteSettings("[TfmQuillrunMain]\nFlags=0\n");
+    const std::string a = work.File("a.webl");
+    const std::string b = work.File("b.webl");
+    WriteBytes(a, "a\r\n");
+    WriteBytes(b, "b\r\n");
+    const pid_t first = StartProgram({a});
+    const pid_t second = StartProgram({b});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_NE(MainWindow(first, "WebL Editor - " + a), 0u) << ReadBytes(home.File("stderr-0.txt"));
+    ASSERT_NE(MainWindow(second, "WebL Editor - " + b), 0u) << ReadBytes(home.File("stderr-1.txt"));
+
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    ASSERT_EQ(::kill(second, SIGTERM), 0);
+    for (const pid_t pid : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    const std::string after = ReadBytes(SettingsPath());
+    std::vector<std::string> recent = {IniValue(after, "TfmQuillrunMain.MRUManager1", "Item_0"),
+                                       IniValue(after, "TfmQuillrunMain.MRUManager1", "Item_1")};
+    std::sort(recent.begin(), recent.end());
+    EXPECT_EQ(recent, (std::vector<std::string> {a, b})) << after;
     EXPECT_EQ(IniValue(after, "TfmQuillrunMain", "Visible"), "0");
 }
 
