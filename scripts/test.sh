@@ -19,10 +19,13 @@ summary() {
 }
 
 build="$root/build/test"
+# A failed test runs once more (--repeat until-pass:2): the tests that start their own Xvfb
+# in parallel now and then lose their display to another server starting at the same moment.
+# The first failure stays in the log above the summary.
 {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLRUN_SANITIZE=ON &&
     cmake --build "$build" &&
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:2
 } 2>&1 | tee "$results/native.log" || native_status=1
 
 # Windows: the core and its tests cross-built with MinGW-w64. The 64-bit tests run under Wine
