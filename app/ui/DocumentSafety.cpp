@@ -9,6 +9,7 @@
 #include "app/Recovery.h"
 #include "app/ui/Application.h"
 #include "app/ui/DialogProvider.h"
+#include "app/ui/StatusNotice.h"
 #include "app/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 #include "util/DiskState.h"
@@ -167,12 +168,10 @@ void TfmQuillrunMain::InitDocumentSafety()
 {
     FSafety.reset(new TDocumentSafety);
     OpenRecoveryStore();
-    FSafety->notice = new QLabel(sbMain);
-    FSafety->notice->setObjectName(QStringLiteral("sbRecoveryNotice"));
+    FSafety->notice = AddStatusNoticeLabel(*sbMain, "sbRecoveryNotice");
     FSafety->notice->hide();
-    sbMain->addWidget(FSafety->notice, 1);
     FSafety->noticeEnd.setSingleShot(true);
-    FSafety->noticeEnd.setInterval(15000);
+    FSafety->noticeEnd.setInterval(kPassingNoticeMs);
     QObject::connect(&FSafety->noticeEnd, &QTimer::timeout, FSafety->notice, &QLabel::hide);
     FSafety->timer.setSingleShot(true);
     FSafety->timer.setInterval(3000);
@@ -240,7 +239,9 @@ void TfmQuillrunMain::RecoveryCopyWritten(const std::string& failure)
     // Said once when copies stop working, and once when they work again.
     if (failure.empty() == !FSafety->copiesFailing) return;
     FSafety->copiesFailing = !failure.empty();
-    FSafety->notice->setText(failure.empty() ? RecoveryWorksNotice() : RecoveryFailedNotice(failure));
+    const QString text = failure.empty() ? RecoveryWorksNotice() : RecoveryFailedNotice(failure);
+    FSafety->notice->setText(text);
+    FSafety->notice->setToolTip(text);
     FSafety->notice->show();
     if (failure.empty()) FSafety->noticeEnd.start();
     else FSafety->noticeEnd.stop();

@@ -13,24 +13,30 @@ QLabel* NoticeLabel(const QStatusBar& bar) { return bar.findChild<QLabel*>(QLati
 
 QLabel* MakeNoticeLabel(QStatusBar& bar)
 {
-    auto* label = new QLabel(&bar);
-    label->setObjectName(QLatin1String(kNoticeName));
-    label->setTextFormat(Qt::PlainText);
-    // A long notice is cut at the window's edge (its tooltip holds it whole): it never makes
-    // the window wider.
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(1);
+    QLabel* label = AddStatusNoticeLabel(bar, kNoticeName);
     auto* timer = new QTimer(label);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, label, [label] {
         label->clear();
         label->setToolTip(QString());
     });
-    bar.addWidget(label, 1);
     return label;
 }
 
 } // namespace
+
+QLabel* AddStatusNoticeLabel(QStatusBar& bar, const char* name)
+{
+    auto* label = new QLabel(&bar);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    // A long notice is cut at the window's edge (its tooltip holds it whole): it never makes
+    // the window wider.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(1);
+    bar.addWidget(label, 1);
+    return label;
+}
 
 void ShowStatusNotice(QStatusBar& bar, const QString& text, int milliseconds)
 {

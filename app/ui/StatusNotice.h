@@ -5,6 +5,7 @@
 // the run. One notice is shown at a time; a new one replaces it.
 #include <QString>
 
+class QLabel;
 class QStatusBar;
 
 // Shows text until the next notice, until it is taken back, or, with milliseconds above 0,
@@ -14,6 +15,10 @@ void ShowStatusNotice(QStatusBar& bar, const QString& text, int milliseconds = 0
 void ClearStatusNotice(QStatusBar& bar, const QString& text);
 // The notice shown; empty when there is none.
 QString StatusNotice(const QStatusBar& bar);
+
+// A label of its own for a notice that must not be replaced by passing ones (the recovery
+// copies' state), sized like the notices': cut at the window's edge, never widening it.
+QLabel* AddStatusNoticeLabel(QStatusBar& bar, const char* name);
 
 // How long a notice about something the user just did stays.
 inline constexpr int kPassingNoticeMs = 15000;

@@ -567,6 +567,7 @@ TEST_P(RecoveryNotice, SaysWhenCopiesFailAndWhenTheyWorkAgain)
     window->OpenDocument(path);
     ASSERT_NE(Notice(), nullptr);
     EXPECT_FALSE(Notice()->isVisible());
+    const int width = window->width();
     if (!GetParam().atStart) {
         Type("a");
         ASSERT_TRUE(WaitForCopy());
@@ -580,6 +581,9 @@ TEST_P(RecoveryNotice, SaysWhenCopiesFailAndWhenTheyWorkAgain)
         EXPECT_TRUE(failed.endsWith(QString::fromStdString(folder) + " cannot be made.")) << failed.toStdString();
     else
         EXPECT_TRUE(failed.endsWith(QString::fromStdString(std::generic_category().message(ENOTDIR) + "."))) << failed.toStdString();
+    // A long notice is cut at the window's edge, never widens the window.
+    QTest::qWait(50);
+    EXPECT_EQ(window->width(), width);
 
     fs::remove(blocked);
     if (fs::exists(blocked + ".away")) fs::rename(blocked + ".away", blocked);
