@@ -51,6 +51,9 @@ TShownText ReadShownText(const std::string& path, std::uint64_t maxBytes);
 void SaveFileBytes(const std::string& path, std::string_view bytes, const std::string& backupPath = std::string());
 // SaveFileBytes with the content given in pieces.
 void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const std::string& backupPath = std::string());
+// How a save's failure begins the line that names where the file's old content is kept, when
+// a write in place failed and the content could not be put back.
+inline constexpr std::string_view kPreviousContentKeptIn = "The previous content is kept in ";
 
 // True when the file name (the path's part after its last separator) holds a dot.
 bool HasExtension(const std::string& path);

@@ -607,7 +607,7 @@ void SaveFilePieces(const std::string& path, const TBytePieces& pieces, const st
         if (keptPrivately) ::unlink(kept.c_str());
         fail(reason);
     }
-    fail(reason, "\nThe previous content is kept in " + kept);
+    fail(reason, "\n" + std::string(kPreviousContentKeptIn) + kept);
 }
 
 bool MakeBackup(const std::string& path, const std::string& backupPath)

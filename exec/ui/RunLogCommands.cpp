@@ -19,8 +19,6 @@ namespace {
 
 // A log at least this large is saved with a bar and Cancel; a smaller one takes a moment.
 constexpr std::size_t kLogProgressBytes = std::size_t {32} << 20;
-// The line of a save's failure that says where the file's old content is kept.
-constexpr std::string_view kKeptElsewhere = "The previous content is kept in";
 
 } // namespace
 
@@ -92,7 +90,7 @@ void TfmQuillrunMain::acSaveLogExecute()
         SaveFilePieces(*chosen, progress.Counting(log));
     } catch (const EQuillrunError& error) {
         // Only where the old content could not be put back is there more to say.
-        if (!progress.Cancelled() || std::string_view(error.what()).find(kKeptElsewhere) != std::string_view::npos)
+        if (!progress.Cancelled() || std::string_view(error.what()).find(kPreviousContentKeptIn) != std::string_view::npos)
             throw;
         ShowStatusNotice(*sbMain, QStringLiteral("The log was not saved."), kPassingNoticeMs);
     }
