@@ -14,7 +14,7 @@
 // fills in values the store lacks, and leaves every other value as it finds it then.
 #include "app/Configuration.h"
 #include "app/MruList.h"
-#include "app/RegistryStore.h"
+#include "util/RegistryStore.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #include "highlight/HighlighterSettings.h"
 
-#include "app/RegistryStore.h"
+#include "util/RegistryStore.h"
 #include "highlight/mwMyGeneralSyn.h"
 
 #include <cstdint>

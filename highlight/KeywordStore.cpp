@@ -1,6 +1,6 @@
 #include "highlight/KeywordStore.h"
 
-#include "app/RegistryStore.h"
+#include "util/RegistryStore.h"
 #include "util/TextFile.h"
 #include "highlight/DefaultKeywords.h"
 #include "util/FileSystem.h"

@@ -1,7 +1,7 @@
 #include "about/ui/AboutFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/Images.h"
+#include "util/ui/Application.h"
+#include "util/ui/Images.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 
 #include "about/ui/AboutFU.h"
 #include "about/ui/ShellOpen.h"
-#include "app/ui/Application.h"
+#include "util/ui/Application.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 #include "about/ui/ShellOpen.h"
 
-#include "app/ui/Application.h"
+#include "util/ui/Application.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "about/ui/VersionInfoResource.h"
 
-#include "app/ui/Application.h"
+#include "util/ui/Application.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

@@ -2,8 +2,8 @@
 // goes into the value at once, and a value set from code (the restore) is shown on the page.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/BrowseEdit.h"
+#include "util/ui/Application.h"
+#include "util/ui/BrowseEdit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 // recent files.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
+#include "util/ui/mwCustomEdit.h"
 #include "app/ui/LeftSaveFiles.h"
 #include "exec/ui/RunLog.h"
 #include "util/FileSystem.h"

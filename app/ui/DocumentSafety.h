@@ -1,7 +1,7 @@
 #pragma once
 // The questions about unsaved work kept from a crash and about files changed by another
 // program (the window's handlers are in DocumentSafety.cpp; the screenshots show the same).
-#include "app/ui/DialogProvider.h"
+#include "util/ui/DialogProvider.h"
 
 #include <QString>
 #include <QStringList>

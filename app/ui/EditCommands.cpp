@@ -2,7 +2,7 @@
 // the caret position in the status bar.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 
 #include <QAction>

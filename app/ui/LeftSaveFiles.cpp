@@ -1,7 +1,7 @@
 #include "app/ui/LeftSaveFiles.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
 #include "util/FileSystem.h"
 
 #include <QStringList>

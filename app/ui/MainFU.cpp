@@ -1,11 +1,11 @@
 // Creation, showing, activation and closing of the main window.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
-#include "app/ui/Images.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
+#include "util/ui/Images.h"
 #include "app/FormStorage.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 #include "exec/ui/ScriptRun.h"
 #include "highlight/mwMyGeneralSyn.h"

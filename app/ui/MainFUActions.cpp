@@ -1,8 +1,8 @@
 // The action list, the menus and the tool bars of the main window.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Images.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/Images.h"
+#include "util/ui/mwCustomEdit.h"
 
 #include <QAction>
 #include <QEvent>

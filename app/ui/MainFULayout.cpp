@@ -1,11 +1,11 @@
 // The widgets of the main window's three pages and its status bar.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/BrowseEdit.h"
-#include "app/ui/DialogProvider.h"
+#include "util/ui/Application.h"
+#include "util/ui/BrowseEdit.h"
+#include "util/ui/DialogProvider.h"
 #include "app/FormStorage.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 #include "util/FileSystem.h"
 #include "util/StrUtils.h"

@@ -1,13 +1,13 @@
 // Program entry: the command line (help and version answer without a window), the
 // application, its title, then the main window, and the message loop. The quick search
 // window and the About box are made by the window at their first use.
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
 #include "app/ui/MainFU.h"
 #include "app/ui/ProgramArguments.h"
 #include "app/ui/ProgramEnd.h"
 #include "app/ui/ProgramStyle.h"
-#include "app/RegistryStore.h"
+#include "util/RegistryStore.h"
 #include "util/FileSystem.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The recovery dialog: every copy of unsaved work left by an ended instance in one list (file,
 // time, size), with Recover for the one selected, Discard for the selected ones and Later.
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
 #include "app/ui/DocumentSafety.h"
 
 #include <QDialog>

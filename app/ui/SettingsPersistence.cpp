@@ -4,7 +4,7 @@
 // file hands the configuration value over and turns a placement into window geometry and back.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
+#include "util/ui/Application.h"
 #include "app/FormStorage.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Opening a large script: the time from OpenDocument until the text is in the editor with
 // its action states applied, against reading the same file's bytes alone, and the peak
 // memory of the process.
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 #include "app/ui/MainFU.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"

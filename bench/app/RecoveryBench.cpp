@@ -1,10 +1,10 @@
 // The cost of recovery copies in a 100,000-line script: the part of one copy that runs on the
 // GUI thread (taking the text's bytes), the part on the writer's thread (formatting, writing
 // a new file, flushing, renaming), and keystrokes typed while a copy follows every key.
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 #include "app/Recovery.h"
 #include "app/ui/MainFU.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"

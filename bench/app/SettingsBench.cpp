@@ -4,7 +4,7 @@
 // write of the file). Medians of several runs; the time per value shows whether the cost
 // grows linearly.
 #include "app/FormStorage.h"
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 #include "highlight/KeywordList.h"
 #include "highlight/KeywordStore.h"
 #include "support/TempDir.h"

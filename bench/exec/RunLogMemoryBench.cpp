@@ -8,9 +8,9 @@
 // Then "Save the log…" writes the whole log to a file, whose size and peak memory are
 // reported too.
 // Usage: bench_run_log_memory [MEGABYTES [LINE_BYTES]]   (default 1024 64)
-#include "app/ui/Application.h"
-#include "app/ui/BrowseEdit.h"
-#include "app/IniRegistryStore.h"
+#include "util/ui/Application.h"
+#include "util/ui/BrowseEdit.h"
+#include "util/IniRegistryStore.h"
 #include "app/ui/MainFU.h"
 #include "exec/ui/RunLog.h"
 #include "support/ScriptedDialogs.h"

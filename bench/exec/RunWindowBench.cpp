@@ -10,9 +10,9 @@
 //     every byte reached the log.
 // Usage: bench_run_window [MEGABYTES [VARIANT]]   (default 50; VARIANT: only the variants whose
 // name contains it, for profiling one of them)
-#include "app/ui/Application.h"
-#include "app/ui/BrowseEdit.h"
-#include "app/IniRegistryStore.h"
+#include "util/ui/Application.h"
+#include "util/ui/BrowseEdit.h"
+#include "util/IniRegistryStore.h"
 #include "app/ui/MainFU.h"
 #include "exec/ui/RunLog.h"
 #include "support/ScriptedDialogs.h"

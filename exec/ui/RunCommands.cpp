@@ -3,10 +3,10 @@
 // the host (log, questions, Run page) and sets its actions from the run's phases.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
-#include "app/ui/StatusNotice.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
+#include "util/ui/StatusNotice.h"
+#include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 #include "exec/ui/ScriptRun.h"
 

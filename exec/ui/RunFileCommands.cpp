@@ -2,8 +2,8 @@
 // A run writes it through the script run; the window's command writes it on its own.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
 #include "exec/ProxyProperties.h"
 
 TProxySettings TfmQuillrunMain::ProxySettings() const

@@ -3,11 +3,11 @@
 // Save and Clear.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
-#include "app/ui/SaveProgress.h"
-#include "app/ui/StatusNotice.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
+#include "util/ui/SaveProgress.h"
+#include "util/ui/StatusNotice.h"
+#include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 #include "util/Errors.h"
 #include "util/FileSystem.h"

@@ -25,7 +25,7 @@
 // child, so after a failed start or an error in the polling it does nothing.
 #include "exec/ui/ScriptRun.h"
 
-#include "app/ui/Application.h"
+#include "util/ui/Application.h"
 #include "exec/ui/RunWaiter.h"
 #include "util/Errors.h"
 #include "util/FileSystem.h"

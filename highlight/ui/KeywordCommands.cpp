@@ -1,9 +1,9 @@
 // The highlighter of the code editor and the commands that manage its keyword list.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/DialogProvider.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
+#include "util/ui/mwCustomEdit.h"
 #include "highlight/ui/HighlighterLexer.h"
 #include "highlight/KeywordStore.h"
 #include "highlight/WeblHighlighter.h"

@@ -2,7 +2,7 @@
 // over the editor's lines, the selection of what was found, and the popups' placement.
 #include "app/ui/MainFU.h"
 
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "search/TextSearch.h"
 #include "search/LineNumber.h"
 #include "search/ui/fmGoToLineU.h"

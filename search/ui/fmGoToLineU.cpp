@@ -1,6 +1,6 @@
 #include "search/ui/fmGoToLineU.h"
 
-#include "app/ui/Application.h"
+#include "util/ui/Application.h"
 #include "app/ui/MainFU.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "search/ui/fmQuickSearchU.h"
 
-#include "app/ui/Application.h"
+#include "util/ui/Application.h"
 #include "app/ui/MainFU.h"
 
 #include <QEvent>

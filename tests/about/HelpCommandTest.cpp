@@ -2,7 +2,7 @@
 // desktop; nothing is reported when the manual is missing.
 #include "support/MainWindowFixture.h"
 
-#include "app/ui/BrowseEdit.h"
+#include "util/ui/BrowseEdit.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The code editor: its key bindings, the change event, the undo limit, focus keys and the
 // line model behind the document.
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 
 #include <QAction>
 #include <QApplication>

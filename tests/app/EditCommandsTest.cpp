@@ -3,7 +3,7 @@
 // and which control a clipboard key reaches.
 #include "support/MainWindowFixture.h"
 
-#include "app/ui/BrowseEdit.h"
+#include "util/ui/BrowseEdit.h"
 #include "exec/ui/RunLog.h"
 
 #include <QAction>

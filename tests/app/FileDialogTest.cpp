@@ -1,12 +1,12 @@
 // The file dialogs as a user meets them: the real window with the program's own dialog
 // provider, so that Qt's file dialog (its own widgets: offscreen has no native one) lists a
 // folder of the test and returns what the user picked there.
-#include "app/IniRegistryStore.h"
-#include "app/ui/Application.h"
-#include "app/ui/BrowseEdit.h"
-#include "app/ui/DialogProvider.h"
+#include "util/IniRegistryStore.h"
+#include "util/ui/Application.h"
+#include "util/ui/BrowseEdit.h"
+#include "util/ui/DialogProvider.h"
 #include "app/ui/MainFU.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
 

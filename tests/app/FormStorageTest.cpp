@@ -2,7 +2,7 @@
 // brings back, the placement rules, the recent files, the exact file written, and when
 // nothing is saved. One in-memory store stands in where a value of another type is needed.
 #include "app/FormStorage.h"
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 #include "support/TempDir.h"
 #include "util/Errors.h"
 

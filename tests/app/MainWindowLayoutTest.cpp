@@ -2,8 +2,8 @@
 // tool bars, pages, status bar and the tool bar popup.
 #include "support/MainWindowFixture.h"
 
-#include "app/ui/BrowseEdit.h"
-#include "app/ui/Images.h"
+#include "util/ui/BrowseEdit.h"
+#include "util/ui/Images.h"
 #include "exec/ui/RunLog.h"
 
 #include <QAction>

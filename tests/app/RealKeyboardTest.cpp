@@ -1,7 +1,7 @@
 // The code editor under a real X server: xdotool presses keys through XTEST, so the editor
 // sees exactly the events a keyboard produces (the shifted symbol of a digit key, AltGr as
 // ISO_Level3_Shift, the layout's own keysyms). The test starts its own Xvfb.
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "support/RealX.h"
 
 #include <gtest/gtest.h>

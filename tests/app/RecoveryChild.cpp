@@ -2,10 +2,10 @@
 // given, types the text given at its start, waits until its recovery copy holds the edit,
 // prints "ready" and runs until it is killed.
 // Usage: quillrun_recovery_child SCRIPT TEXT CONFIG_FOLDER
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 #include "app/Recovery.h"
 #include "app/ui/MainFU.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "util/FileSystem.h"
 

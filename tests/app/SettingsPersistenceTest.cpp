@@ -3,7 +3,7 @@
 // the placement rules, the recent-files list, and damaged or unwritable settings files.
 #include "support/MainWindowFixture.h"
 
-#include "app/ui/BrowseEdit.h"
+#include "util/ui/BrowseEdit.h"
 #include "app/FormStorage.h"
 #include "util/Errors.h"
 #include "util/FileSystem.h"

@@ -4,7 +4,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/RealX.h"
 
-#include "app/ui/StatusNotice.h"
+#include "util/ui/StatusNotice.h"
 #include "exec/ui/RunLog.h"
 
 #include <QProgressDialog>

@@ -3,7 +3,7 @@
 // folder of the test and the temporary copies in a temporary folder of the test.
 #include "exec/RunFixture.h"
 
-#include "app/ui/StatusNotice.h"
+#include "util/ui/StatusNotice.h"
 #include "support/ScratchFiles.h"
 
 #include "exec/CommandLine.h"

@@ -4,7 +4,7 @@
 // the test ($TMPDIR), so that what a run leaves behind can be seen.
 #include "support/MainWindowFixture.h"
 
-#include "app/ui/BrowseEdit.h"
+#include "util/ui/BrowseEdit.h"
 #include "exec/ui/RunLog.h"
 #include "exec/Runner.h"
 

@@ -5,8 +5,8 @@
 // Cancel) and Clear.
 #include "exec/RunFixture.h"
 
-#include "app/ui/Application.h"
-#include "app/ui/StatusNotice.h"
+#include "util/ui/Application.h"
+#include "util/ui/StatusNotice.h"
 
 #include "util/FileSystem.h"
 

@@ -3,7 +3,7 @@
 // the keys and the mouse, scrolling, and the autoscroll switch.
 #include "support/MainWindowFixture.h"
 
-#include "app/ui/StatusNotice.h"
+#include "util/ui/StatusNotice.h"
 #include "exec/ui/RunLog.h"
 #include "support/ScratchFiles.h"
 #include "util/ScratchFile.h"

@@ -1,6 +1,6 @@
 // Change notifications, repainting of attached editors, and the highlighter's settings
 // in a real settings file.
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 #include "highlight/HighlighterSettings.h"
 #include "highlight/mwMyGeneralSyn.h"
 #include "util/FileSystem.h"

@@ -1,6 +1,6 @@
 // The default keyword list and the keyword list's storage: the value "KeyWords" in a real
 // settings file, restore, and keyword files.
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 #include "highlight/DefaultKeywords.h"
 #include "highlight/KeywordStore.h"
 #include "highlight/mwMyGeneralSyn.h"

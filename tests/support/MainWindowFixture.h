@@ -2,10 +2,10 @@
 // A real main window, shown offscreen, with its settings in a temporary folder and its
 // dialogs answered by the test.
 #include "about/ui/AboutFU.h"
-#include "app/ui/Application.h"
-#include "app/IniRegistryStore.h"
+#include "util/ui/Application.h"
+#include "util/IniRegistryStore.h"
 #include "app/ui/MainFU.h"
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 #include "search/ui/fmQuickSearchU.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"

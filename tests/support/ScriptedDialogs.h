@@ -1,7 +1,7 @@
 #pragma once
 // Dialog answers given by a test instead of a user: each question takes the next queued
 // answer; every message and error box is recorded.
-#include "app/ui/DialogProvider.h"
+#include "util/ui/DialogProvider.h"
 
 #include <deque>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "app/ui/mwCustomEdit.h"
+#include "util/ui/mwCustomEdit.h"
 
-#include "app/KeyRouting.h"
+#include "util/KeyRouting.h"
 #include "util/TextFile.h"
 #include "util/FileSystem.h"
 

@@ -1,6 +1,6 @@
 // Where the code editor sends a key press, and the digit of a key found by its place on the
 // digit row.
-#include "app/KeyRouting.h"
+#include "util/KeyRouting.h"
 
 #include <gtest/gtest.h>
 

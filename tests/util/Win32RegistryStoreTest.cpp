@@ -1,7 +1,7 @@
 // The settings store in the real registry of the current user, under a key of the test's
 // own (removed at the end); values of other types are written with the raw registry API.
 #include "app/FormStorage.h"
-#include "app/Win32RegistryStore.h"
+#include "util/Win32RegistryStore.h"
 #include "highlight/HighlighterSettings.h"
 #include "highlight/KeywordList.h"
 #include "highlight/KeywordStore.h"

@@ -2,7 +2,7 @@
 // one never widens the window, and taking one back clears only that notice.
 #include "support/MainWindowFixture.h"
 
-#include "app/ui/StatusNotice.h"
+#include "util/ui/StatusNotice.h"
 
 #include <QLabel>
 #include <QStatusBar>

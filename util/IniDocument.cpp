@@ -1,4 +1,4 @@
-#include "app/IniDocument.h"
+#include "util/IniDocument.h"
 
 #include "util/StrUtils.h"
 

@@ -12,8 +12,8 @@
 // beside the file, held from the Refresh (or the Flush) to the end of the Flush. Comments and lines the store does not understand are kept. A file that is there but cannot be read (no read permission,
 // a folder in its place, an I/O error) is never written: the store then starts empty and
 // refuses every write, raising "Failed to set data for '<name>'" for the first one.
-#include "app/IniDocument.h"
-#include "app/RegistryStore.h"
+#include "util/IniDocument.h"
+#include "util/RegistryStore.h"
 #include "util/FileLock.h"
 
 #include <string>

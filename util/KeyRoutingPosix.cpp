@@ -1,6 +1,6 @@
 // X11 and Wayland report the keycode (Linux input code + 8) as the scan code: the digit row
 // runs from keycode 10 ("1") to 19 ("0") on every PC keyboard, whatever the layout.
-#include "app/KeyRouting.h"
+#include "util/KeyRouting.h"
 
 int DigitRowDigit(uint32_t nativeScanCode)
 {

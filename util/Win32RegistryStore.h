@@ -2,7 +2,7 @@
 // The settings store in the Windows registry of the current user: the program's key
 // (by default HKEY_CURRENT_USER\software\Quillrun) and its subkeys, string values (REG_SZ)
 // and integer values (REG_DWORD).
-#include "app/RegistryStore.h"
+#include "util/RegistryStore.h"
 
 #include <string>
 

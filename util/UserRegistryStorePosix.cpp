@@ -1,6 +1,6 @@
 // The settings store of the current user where there is no registry: one INI file in the
 // user's configuration folder.
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 
 std::unique_ptr<RegistryStore> CreateUserRegistryStore()
 {

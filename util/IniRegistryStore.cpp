@@ -1,4 +1,4 @@
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 
 #include "util/Errors.h"
 #include "util/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "app/ui/Images.h"
+#include "util/ui/Images.h"
 
 #include "resources/EmbeddedPictures.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/StatusNotice.h"
+#include "util/ui/StatusNotice.h"
 
 #include <QLabel>
 #include <QStatusBar>

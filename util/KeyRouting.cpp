@@ -1,4 +1,4 @@
-#include "app/KeyRouting.h"
+#include "util/KeyRouting.h"
 
 TKeyRoute RouteKey(const TKeyPress& key)
 {

@@ -1,6 +1,6 @@
-#include "app/ui/Application.h"
+#include "util/ui/Application.h"
 
-#include "app/ui/DialogProvider.h"
+#include "util/ui/DialogProvider.h"
 #include "util/Errors.h"
 
 #include <QApplication>

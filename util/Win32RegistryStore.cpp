@@ -1,6 +1,6 @@
 // The settings store over the Win32 registry API (ANSI functions, the program's
 // single-byte strings). Every operation opens the key it needs and closes it again.
-#include "app/Win32RegistryStore.h"
+#include "util/Win32RegistryStore.h"
 
 #include "util/Errors.h"
 

@@ -1,7 +1,7 @@
 // The settings store as an INI file: round trips, sections, bad files and failed writes,
 // what reaches the disk and when.
 #include "app/FormStorage.h"
-#include "app/IniRegistryStore.h"
+#include "util/IniRegistryStore.h"
 #include "support/TempDir.h"
 #include "util/Errors.h"
 #include "util/FileLock.h"

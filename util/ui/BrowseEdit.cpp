@@ -1,4 +1,4 @@
-#include "app/ui/BrowseEdit.h"
+#include "util/ui/BrowseEdit.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

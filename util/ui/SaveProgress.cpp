@@ -1,4 +1,4 @@
-#include "app/ui/SaveProgress.h"
+#include "util/ui/SaveProgress.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
