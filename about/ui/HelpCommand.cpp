@@ -11,7 +11,7 @@ void TfmQuillrunMain::InitAboutCommands()
 {
     OnShellOpen = [](const std::string& path) { ShellOpen(path); };
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });
-    connect(OpenWebLHelp, &QAction::triggered, this, [this] { Guarded([this] { OpenWebLHelpExecute(); }); });
+    ConnectGuarded(OpenWebLHelp, this, Dialogs(), [this] { OpenWebLHelpExecute(); });
 }
 
 void TfmQuillrunMain::SetAboutBox(TAboutF* about) { FAboutF = about; }

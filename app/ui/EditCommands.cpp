@@ -1,6 +1,7 @@
 // Copy, Cut, Paste, Undo and Select All, the enabled states of the clipboard actions, and
 // the caret position in the status bar.
 #include "app/ui/MainFU.h"
+#include "util/ui/Application.h"
 
 #include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
@@ -95,11 +96,11 @@ private:
 
 void TfmQuillrunMain::InitEditCommands()
 {
-    connect(EditCopy1, &QAction::triggered, this, [this] { Guarded([this] { EditCopy1Execute(); }); });
-    connect(EditCut1, &QAction::triggered, this, [this] { Guarded([this] { EditCut1Execute(); }); });
-    connect(EditPaste1, &QAction::triggered, this, [this] { Guarded([this] { EditPaste1Execute(); }); });
-    connect(Undo1, &QAction::triggered, this, [this] { Guarded([this] { Undo1Click(); }); });
-    connect(SelectAll1, &QAction::triggered, this, [this] { Guarded([this] { SelectAll1Click(); }); });
+    ConnectGuarded(EditCopy1, this, Dialogs(), [this] { EditCopy1Execute(); });
+    ConnectGuarded(EditCut1, this, Dialogs(), [this] { EditCut1Execute(); });
+    ConnectGuarded(EditPaste1, this, Dialogs(), [this] { EditPaste1Execute(); });
+    ConnectGuarded(Undo1, this, Dialogs(), [this] { Undo1Click(); });
+    ConnectGuarded(SelectAll1, this, Dialogs(), [this] { SelectAll1Click(); });
     FEditHooks = std::make_unique<TEditCommandHooks>(this);
 }
 

@@ -33,10 +33,10 @@ TfmQuillrunMain::TfmQuillrunMain(TMainServices services, QWidget* parent)
     connect(menuBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(menuBar()->mapToGlobal(pos)); });
 
-    connect(NewFile, &QAction::triggered, this, [this] { Guarded([this] { NewFileExecute(); }); });
-    connect(LoadFile, &QAction::triggered, this, [this] { Guarded([this] { LoadFileExecute(); }); });
-    connect(SaveFile, &QAction::triggered, this, [this] { Guarded([this] { SaveFileExecute(); }); });
-    connect(SaveFileAs, &QAction::triggered, this, [this] { Guarded([this] { SaveFileAsExecute(); }); });
+    ConnectGuarded(NewFile, this, Dialogs(), [this] { NewFileExecute(); });
+    ConnectGuarded(LoadFile, this, Dialogs(), [this] { LoadFileExecute(); });
+    ConnectGuarded(SaveFile, this, Dialogs(), [this] { SaveFileExecute(); });
+    ConnectGuarded(SaveFileAs, this, Dialogs(), [this] { SaveFileAsExecute(); });
     edCode->OnChange = [this] { edCodeChange(); };
     InitRunCommands();
     InitEditCommands();

@@ -51,7 +51,7 @@ void TfmQuillrunMain::InitRunCommands()
         // A close asked for during the run was confirmed then; it takes effect now.
         if (FScriptRun->CloseIsDue()) close();
     });
-    connect(StopProg, &QAction::triggered, this, [this] { Guarded([this] { StopProgExecute(); }); });
+    ConnectGuarded(StopProg, this, Dialogs(), [this] { StopProgExecute(); });
     connect(acToggleAutoScroll, &QAction::triggered, this, [this](bool checked) {
         acToggleAutoScroll->setChecked(!checked); // the handler does the flip
         acToggleAutoScrollExecute();

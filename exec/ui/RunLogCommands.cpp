@@ -49,10 +49,10 @@ void TfmQuillrunMain::InitRunLogCommands()
     memoRun->OnNotice = [this](const std::string& text) { ShowStatusNotice(*sbMain, FromBytes(text), kPassingNoticeMs); };
     acSaveLog = new QAction(QStringLiteral("Save the log\u2026"), this);
     acSaveLog->setObjectName(QStringLiteral("acSaveLog"));
-    connect(acSaveLog, &QAction::triggered, this, [this] { Guarded([this] { acSaveLogExecute(); }); });
+    ConnectGuarded(acSaveLog, this, Dialogs(), [this] { acSaveLogExecute(); });
     acClearLog = new QAction(QStringLiteral("Clear log"), this);
     acClearLog->setObjectName(QStringLiteral("acClearLog"));
-    connect(acClearLog, &QAction::triggered, this, [this] { Guarded([this] { acClearLogExecute(); }); });
+    ConnectGuarded(acClearLog, this, Dialogs(), [this] { acClearLogExecute(); });
     memoRun->SetMenuActions({acSaveLog, acClearLog});
 }
 

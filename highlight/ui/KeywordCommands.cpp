@@ -16,9 +16,8 @@ void TfmQuillrunMain::InitKeywords()
     FHighlighter = std::make_unique<TmwMyGeneralSyn>();
     ConfigureWeblHighlighter(*FHighlighter);
     AttachHighlighter(*edCode, *FHighlighter);
-    connect(acLoadKeywords, &QAction::triggered, this, [this] { Guarded([this] { acLoadKeywordsExecute(); }); });
-    connect(acRestoreDefaultKeyWords, &QAction::triggered, this,
-            [this] { Guarded([this] { acRestoreDefaultKeyWordsExecute(); }); });
+    ConnectGuarded(acLoadKeywords, this, Dialogs(), [this] { acLoadKeywordsExecute(); });
+    ConnectGuarded(acRestoreDefaultKeyWords, this, Dialogs(), [this] { acRestoreDefaultKeyWordsExecute(); });
 }
 
 bool TfmQuillrunMain::LoadKeywords() { return ::LoadKeywords(Store(), FHighlighter->KeyWords()); }

@@ -1,6 +1,7 @@
 // FindText, Find next, Find back, Quick find and Go to line of the main window: the search
 // over the editor's lines, the selection of what was found, and the popups' placement.
 #include "app/ui/MainFU.h"
+#include "util/ui/Application.h"
 
 #include "util/ui/mwCustomEdit.h"
 #include "search/TextSearch.h"
@@ -29,8 +30,8 @@ private:
 
 void TfmQuillrunMain::InitSearchCommands()
 {
-    connect(QuickFind, &QAction::triggered, this, [this] { Guarded([this] { QuickFindExecute(); }); });
-    connect(FindNext, &QAction::triggered, this, [this] { Guarded([this] { FindNextExecute(); }); });
+    ConnectGuarded(QuickFind, this, Dialogs(), [this] { QuickFindExecute(); });
+    ConnectGuarded(FindNext, this, Dialogs(), [this] { FindNextExecute(); });
     // Two commands beyond the action list, reached by their keys only.
     const auto command = [this](const char* name, const char* caption, QKeySequence key, void (TfmQuillrunMain::*execute)()) {
         auto* action = new QAction(QString::fromLatin1(caption), this);

@@ -3,8 +3,10 @@
 #include "util/ui/DialogProvider.h"
 #include "util/Errors.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QWidget>
 
 #include <exception>
 
@@ -34,6 +36,12 @@ bool RunGuarded(QWidget* owner, TDialogProvider& dialogs, const std::function<vo
     }
     dialogs.ShowError(owner, ApplicationTitle(), message);
     return false;
+}
+
+void ConnectGuarded(QAction* action, QWidget* owner, TDialogProvider& dialogs, std::function<void()> command)
+{
+    QObject::connect(action, &QAction::triggered, owner,
+                     [owner, &dialogs, command = std::move(command)] { RunGuarded(owner, dialogs, command); });
 }
 
 TScreenCursor::TScreenCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(QCursor(shape)); }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAction;
 class QWidget;
 class TDialogProvider;
 
@@ -18,6 +19,9 @@ void SetApplicationTitle(const QString& title);
 // message, captioned with the application title, an error icon and OK) and the program
 // goes on. Returns false when an error was shown.
 bool RunGuarded(QWidget* owner, TDialogProvider& dialogs, const std::function<void()>& command);
+
+// Connects an action to a command run under RunGuarded, for as long as the owner lives.
+void ConnectGuarded(QAction* action, QWidget* owner, TDialogProvider& dialogs, std::function<void()> command);
 
 // Shows a cursor over the whole application until destroyed, errors included.
 class TScreenCursor {
