@@ -12,7 +12,7 @@
 // Several programs may share the store (two windows on one profile, an editor on the
 // settings file): a save writes only what this window changed since it read the store,
 // fills in values the store lacks, and leaves every other value as it finds it then.
-#include "app/Configuration.h"
+#include "exec/Configuration.h"
 #include "app/MruList.h"
 #include "util/RegistryStore.h"
 

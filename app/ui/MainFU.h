@@ -9,7 +9,7 @@
 // and the commands of the other subsystems in their own folders (each has its section
 // below): running scripts (exec/), editing commands (app/EditCommands.cpp), search
 // (search/), keywords (highlight/), settings persistence (app/), About and help (about/).
-#include "app/Configuration.h"
+#include "exec/Configuration.h"
 #include "app/MruList.h"
 
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "app/Configuration.h"
+#include "exec/Configuration.h"
 
 #include "exec/CommandLine.h"
 #include "util/FileSystem.h"

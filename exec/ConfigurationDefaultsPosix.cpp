@@ -1,5 +1,5 @@
 // Path setting defaults where the engine lives in a POSIX file tree.
-#include "app/Configuration.h"
+#include "exec/Configuration.h"
 
 std::string PlatformDefaultJarFolder() { return "/opt/webl/"; }
 std::string PlatformDefaultJavaCommand() { return "java -cp"; }
