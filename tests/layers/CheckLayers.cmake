@@ -1,35 +1,90 @@
-# The layering rule: no file of the Qt-free core includes a Qt or QScintilla header or a
-# header of the widget layer. Core files are the sources of app/, exec/, util/, highlight/,
-# search/ and about/ outside their ui/ folders; the widgets live in those ui/ folders.
+# The layering rules, checked on the includes of the product's sources:
+#   core    no file of the Qt-free core includes a Qt or QScintilla header or a header of the
+#           widget layer. Core files are the sources of app/, exec/, util/, highlight/, search/
+#           and about/ outside their ui/ folders; the widgets live in those ui/ folders.
+#   window  no file outside app/ui/ includes a header of app/ui/ (the main window's own).
+#   floors  every include points down: app/ on top, the subsystems exec/, highlight/, search/
+#           and about/ below it, util/ and resources/ at the bottom. A subsystem includes no
+#           other subsystem; util/ and resources/ may include each other.
+# bench/ and tests/ stand above everything and are not checked.
 #
-#   cmake -DROOT=<source folder> -P CheckLayers.cmake
-# Prints every offending include and fails when there is one.
+#   cmake -DROOT=<source folder> [-DRULES=core;window;floors] -P CheckLayers.cmake
+# Prints every offending include under its rule and fails when there is one.
+cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
+if(NOT DEFINED RULES)
+  set(RULES core window floors)
+endif()
+foreach(rule IN LISTS RULES)
+  if(NOT rule MATCHES "^(core|window|floors)$")
+    message(FATAL_ERROR "unknown rule '${rule}' (core, window, floors)")
+  endif()
+endforeach()
 
-set(violations "")
+set(floor_app 3)
+set(floor_exec 2)
+set(floor_highlight 2)
+set(floor_search 2)
+set(floor_about 2)
+set(floor_util 1)
+set(floor_resources 1)
+set(core_folders app exec util highlight search about)
+
+set(core_breaks "")
+set(window_breaks "")
+set(floor_breaks "")
 set(checked 0)
-foreach(folder app exec util highlight search about)
+foreach(folder app exec highlight search about util resources)
   file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h.in")
+  list(SORT files)
   foreach(file IN LISTS files)
-    if(file MATCHES "/ui/")
-      continue()
-    endif()
     math(EXPR checked "${checked} + 1")
+    set(is_core OFF)
+    if(folder IN_LIST core_folders AND NOT file MATCHES "/ui/")
+      set(is_core ON)
+    endif()
     file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
-      if(line MATCHES "<Q[A-Za-z]*(/|>)" OR line MATCHES "<Qsci/" OR line MATCHES "[\"<][a-z]+/ui/")
-        string(APPEND violations "  ${file}: ${line}\n")
+      if(is_core AND (line MATCHES "<Q[A-Za-z]*(/|>)" OR line MATCHES "<Qsci/" OR line MATCHES "[\"<][a-z]+/ui/"))
+        string(APPEND core_breaks "  ${file}: ${line}\n")
+      endif()
+      if(NOT file MATCHES "^app/ui/" AND line MATCHES "[\"<]app/ui/")
+        string(APPEND window_breaks "  ${file}: ${line}\n")
+      endif()
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<]([A-Za-z]+)/")
+        set(target "${CMAKE_MATCH_1}")
+        if(DEFINED floor_${target} AND NOT target STREQUAL folder)
+          if(floor_${target} GREATER floor_${folder})
+            string(APPEND floor_breaks "  ${file}: ${line} (${folder}/ reaches up to ${target}/)\n")
+          elseif(floor_${target} EQUAL 2 AND floor_${folder} EQUAL 2)
+            string(APPEND floor_breaks "  ${file}: ${line} (${folder}/ reaches across to ${target}/)\n")
+          endif()
+        endif()
       endif()
     endforeach()
   endforeach()
 endforeach()
 
 if(checked EQUAL 0)
-  message(FATAL_ERROR "no core file found under ${ROOT}")
+  message(FATAL_ERROR "no product file found under ${ROOT}")
 endif()
-if(violations)
-  message(FATAL_ERROR "Core files that include Qt or widget headers:\n${violations}")
+
+set(report "")
+if("core" IN_LIST RULES AND core_breaks)
+  string(APPEND report "Core files that include Qt or widget headers:\n${core_breaks}")
 endif()
-message(STATUS "${checked} core files include no Qt or widget header")
+if("window" IN_LIST RULES AND window_breaks)
+  string(APPEND report "Files outside app/ui/ that include a header of app/ui/:\n${window_breaks}")
+endif()
+if("floors" IN_LIST RULES AND floor_breaks)
+  string(APPEND report "Includes that reach up a floor or across to another subsystem:\n${floor_breaks}")
+endif()
+if(report)
+  # Printed as it stands: an error message would wrap the long lines.
+  message(NOTICE "${report}")
+  message(FATAL_ERROR "Includes break the layering rules (listed above)")
+endif()
+string(REPLACE ";" ", " rule_names "${RULES}")
+message(STATUS "${checked} files keep the layering rules (${rule_names})")
