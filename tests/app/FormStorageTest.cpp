@@ -3,6 +3,7 @@
 // nothing is saved. One in-memory store stands in where a value of another type is needed.
 #include "app/FormStorage.h"
 #include "util/IniRegistryStore.h"
+#include "support/SettingsWindow.h"
 #include "support/TempDir.h"
 #include "util/Errors.h"
 
@@ -18,56 +19,6 @@ void PrintTo(const TFormRect& r, std::ostream* out)
 }
 
 namespace {
-
-// The configuration controls and placement of a main window, with the window's rule that
-// checking "Log file" (cbLog) enables the log file name field.
-struct FakeWindow {
-    std::map<std::string, std::string> texts;
-    std::map<std::string, bool> checks;
-    std::vector<std::string> setCalls; // entries, in the order they were set
-    TFormPlacement placement {0, 1, {-1, -1}, {-1, -1}, {225, 140, 937, 638}, 96, 1024, 768, false};
-    std::vector<TFormPlacement> applied;
-    int menuRebuilds = 0;
-
-    FakeWindow()
-    {
-        for (const auto& property : StoredProperties()) {
-            if (property.kind == TStoredKind::Text) texts[property.entry] = property.defaultValue;
-            else checks[property.entry] = property.defaultValue == "True";
-        }
-    }
-
-    TFormStorageWindow Window()
-    {
-        TFormStorageWindow window;
-        window.getPlacement = [this] { return placement; };
-        window.setPlacement = [this](const TFormPlacement& p) {
-            applied.push_back(p);
-            placement = p;
-        };
-        window.recentFilesChanged = [this] { ++menuRebuilds; };
-        for (const auto& property : StoredProperties()) {
-            const std::string entry = property.entry;
-            if (property.kind == TStoredKind::Text) {
-                window.properties[entry] = TTextAccess {[this, entry] { return texts[entry]; },
-                                                        [this, entry](const std::string& value) {
-                                                            setCalls.push_back(entry);
-                                                            texts[entry] = value;
-                                                        }};
-            } else {
-                window.properties[entry] = TBooleanAccess {[this, entry] { return checks[entry]; },
-                                                           [this, entry](bool value) {
-                                                               setCalls.push_back(entry);
-                                                               const bool changed = checks[entry] != value;
-                                                               checks[entry] = value;
-                                                               if (changed && entry == "cbLog.Checked")
-                                                                   checks["edLogFileName.Enabled"] = value;
-                                                           }};
-            }
-        }
-        return window;
-    }
-};
 
 std::vector<std::string> TableEntries()
 {
@@ -87,7 +38,7 @@ protected:
 
 TEST_F(FormStorageFile, FirstRunChangesNothing)
 {
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     storage.Restore();
@@ -95,54 +46,54 @@ TEST_F(FormStorageFile, FirstRunChangesNothing)
     EXPECT_TRUE(window.applied.empty());
     EXPECT_TRUE(recent.Empty());
     EXPECT_EQ(window.menuRebuilds, 1);
-    EXPECT_EQ(window.texts["edJRE.Text"], PlatformDefaultJavaCommand());
-    EXPECT_EQ(window.texts["edWeblPath.Text"], PlatformDefaultJarFolder());
-    EXPECT_EQ(window.texts["edLogFileName.Text"], "");
-    EXPECT_TRUE(window.checks["edLogFileName.Enabled"]);
+    EXPECT_EQ(window.Text("edJRE.Text"), PlatformDefaultJavaCommand());
+    EXPECT_EQ(window.Text("edWeblPath.Text"), PlatformDefaultJarFolder());
+    EXPECT_EQ(window.Text("edLogFileName.Text"), "");
+    EXPECT_TRUE(window.Checked("edLogFileName.Enabled"));
     for (const char* box : {"cbBackup.Checked", "cbDebug.Checked", "cbLog.Checked", "cbPerfCount.Checked",
                             "cbSaveOnRun.Checked", "cbFTPProxy.Checked", "cbHTTPProxy.Checked"})
-        EXPECT_FALSE(window.checks[box]) << box;
+        EXPECT_FALSE(window.Checked(box)) << box;
 }
 
 TEST_F(FormStorageFile, TextsComeBackTrimmedAfterARestart)
 {
     {
-        FakeWindow first;
+        TSettingsWindow first;
         TMruList recent;
         TFormStorage storage(store, recent, first.Window());
         storage.Restore();
-        first.texts["edJRE.Text"] = "jre -cp ";
-        first.texts["edHTTPHost.Text"] = "\t proxy.example.com \r\n";
-        first.texts["edHTTPNonProxyHosts.Text"] = "a  b|\xA0"; // inner blanks and byte 0xA0 stay
+        first.Text("edJRE.Text") = "jre -cp ";
+        first.Text("edHTTPHost.Text") = "\t proxy.example.com \r\n";
+        first.Text("edHTTPNonProxyHosts.Text") = "a  b|\xA0"; // inner blanks and byte 0xA0 stay
         storage.SaveOnClose();
     }
     EXPECT_EQ(store.ReadString(MainFormSection, "edJRE_Text"), "jre -cp");
 
-    FakeWindow second;
+    TSettingsWindow second;
     TMruList recent;
     TFormStorage(store, recent, second.Window()).Restore();
-    EXPECT_EQ(second.texts["edJRE.Text"], "jre -cp");
-    EXPECT_EQ(second.texts["edHTTPHost.Text"], "proxy.example.com");
-    EXPECT_EQ(second.texts["edHTTPNonProxyHosts.Text"], "a  b|\xA0");
+    EXPECT_EQ(second.Text("edJRE.Text"), "jre -cp");
+    EXPECT_EQ(second.Text("edHTTPHost.Text"), "proxy.example.com");
+    EXPECT_EQ(second.Text("edHTTPNonProxyHosts.Text"), "a  b|\xA0");
 
     // A value edited by hand with blanks around it is trimmed on the way in as well.
     Put("edFTPPort_Text", " \x01" "2121\t");
-    FakeWindow third;
+    TSettingsWindow third;
     TFormStorage(store, recent, third.Window()).Restore();
-    EXPECT_EQ(third.texts["edFTPPort.Text"], "2121");
+    EXPECT_EQ(third.Text("edFTPPort.Text"), "2121");
 }
 
 TEST_F(FormStorageFile, CheckedLogFileEnablesTheNameFieldBecauseItIsRestoredLast)
 {
     Put("edLogFileName_Enabled", "False");
     Put("cbLog_Checked", "True");
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage(store, recent, window.Window()).Restore();
 
     EXPECT_EQ(window.setCalls, TableEntries());
-    EXPECT_TRUE(window.checks["cbLog.Checked"]);
-    EXPECT_TRUE(window.checks["edLogFileName.Enabled"]);
+    EXPECT_TRUE(window.Checked("cbLog.Checked"));
+    EXPECT_TRUE(window.Checked("edLogFileName.Enabled"));
 }
 
 // The configuration value itself restored and saved: every field by its stored name, the
@@ -165,22 +116,18 @@ TEST_F(FormStorageFile, AConfigurationValueRoundTripsWithTheLogFileClickRule)
         Put("cbLog_Checked", c.storedLog);
         Put("edJRE_Text", "  java -Xmx1g -cp ");
         Put("edHTTPPort_Text", "3128");
-        TConfiguration config = DefaultConfiguration();
-        config.log = c.logBefore;
-        std::vector<std::string> shown;
+        TSettingsWindow window; // the configuration value behind AccessOf
+        window.config.log = c.logBefore;
         TMruList recent;
-        FakeWindow window;
-        TFormStorageWindow storageWindow = window.Window();
-        storageWindow.properties = AccessOf(config, [&](const std::string& entry) { shown.push_back(entry); });
-        TFormStorage storage(store, recent, std::move(storageWindow));
+        TFormStorage storage(store, recent, window.Window());
         storage.Restore();
-        EXPECT_EQ(shown, TableEntries());
-        EXPECT_EQ(config.logFileNameEnabled, c.enabledAfter);
-        EXPECT_EQ(config.javaCommand, "java -Xmx1g -cp");
-        EXPECT_EQ(config.httpPort, "3128");
-        EXPECT_EQ(config.weblPath, PlatformDefaultJarFolder());
+        EXPECT_EQ(window.setCalls, TableEntries());
+        EXPECT_EQ(window.config.logFileNameEnabled, c.enabledAfter);
+        EXPECT_EQ(window.config.javaCommand, "java -Xmx1g -cp");
+        EXPECT_EQ(window.config.httpPort, "3128");
+        EXPECT_EQ(window.config.weblPath, PlatformDefaultJarFolder());
 
-        config.ftpHost = "ftp.example.org";
+        window.config.ftpHost = "ftp.example.org";
         storage.SaveOnClose();
         EXPECT_EQ(store.ReadString(MainFormSection, "edFTPHost_Text"), "ftp.example.org");
         EXPECT_EQ(store.ReadString(MainFormSection, "edLogFileName_Enabled"), c.enabledAfter ? "True" : "False");
@@ -202,29 +149,29 @@ TEST_F(FormStorageFile, BooleansMatchTrueAndFalseInAnyCaseOnly)
         {"cbFTPProxy.Checked", "1", false, false},
         {"cbHTTPProxy.Checked", "", true, true},
     };
-    FakeWindow window;
+    TSettingsWindow window;
     for (const auto& c : cases) {
         std::string name = c.entry;
         name[name.find('.')] = '_';
         Put(name, c.stored);
-        window.checks[c.entry] = c.before;
+        window.Checked(c.entry) = c.before;
     }
     TMruList recent;
     TFormStorage(store, recent, window.Window()).Restore();
-    for (const auto& c : cases) EXPECT_EQ(window.checks[c.entry], c.after) << c.entry << " '" << c.stored << "'";
+    for (const auto& c : cases) EXPECT_EQ(window.Checked(c.entry), c.after) << c.entry << " '" << c.stored << "'";
 }
 
 TEST_F(FormStorageFile, EleventhFilePushesTheOldestOutOfListAndFile)
 {
     {
-        FakeWindow window;
+        TSettingsWindow window;
         TMruList recent;
         TFormStorage storage(store, recent, window.Window());
         storage.Restore();
         for (int i = 1; i <= 10; ++i) recent.Add("/s/f" + std::to_string(i));
         storage.SaveOnClose();
     }
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     storage.Restore();
@@ -264,14 +211,14 @@ TEST_F(FormStorageFile, RecentFilesSkipEmptyItemsAndShrinkInTheFile)
 
 TEST_F(FormStorageFile, SaveWritesExactlyTheseValuesInThisOrder)
 {
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     storage.Restore();
-    window.texts["edJRE.Text"] = "jre -cp";
-    window.texts["edWeblPath.Text"] = "/opt/webl/";
-    window.texts["edHTTPPort.Text"] = "8080";
-    window.checks["cbDebug.Checked"] = true;
+    window.Text("edJRE.Text") = "jre -cp";
+    window.Text("edWeblPath.Text") = "/opt/webl/";
+    window.Text("edHTTPPort.Text") = "8080";
+    window.Checked("cbDebug.Checked") = true;
     window.placement.showCmd = 2;
     recent.Add("/home/u/a.webl");
     recent.Add("/home/u/b.webl");
@@ -313,7 +260,7 @@ TEST_F(FormStorageFile, SaveWritesExactlyTheseValuesInThisOrder)
 TEST_F(FormStorageFile, NothingIsSavedWithoutARestoreAndOnlyOnceWithOne)
 {
     {
-        FakeWindow window;
+        TSettingsWindow window;
         TMruList recent;
         TFormStorage storage(store, recent, window.Window());
         storage.SaveOnClose();
@@ -323,19 +270,19 @@ TEST_F(FormStorageFile, NothingIsSavedWithoutARestoreAndOnlyOnceWithOne)
     EXPECT_FALSE(store.KeyExists("")) << "a window that was never shown wrote settings";
 
     {
-        FakeWindow window;
+        TSettingsWindow window;
         TMruList recent;
         TFormStorage storage(store, recent, window.Window());
         storage.Restore();
         storage.SaveOnClose();
-        window.texts["edJRE.Text"] = "changed after closing";
+        window.Text("edJRE.Text") = "changed after closing";
         storage.SaveOnDestroy();
     }
     EXPECT_EQ(store.ReadString(MainFormSection, "Visible"), "0");
     EXPECT_NE(store.ReadString(MainFormSection, "edJRE_Text"), "changed after closing");
 
     {
-        FakeWindow window;
+        TSettingsWindow window;
         TMruList recent;
         TFormStorage storage(store, recent, window.Window());
         storage.Restore();
@@ -346,13 +293,13 @@ TEST_F(FormStorageFile, NothingIsSavedWithoutARestoreAndOnlyOnceWithOne)
 
 TEST_F(FormStorageFile, OnlyTheFirstRestoreReadsTheStore)
 {
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     storage.Restore();
     Put("edJRE_Text", "stored later");
     storage.Restore();
-    EXPECT_EQ(window.texts["edJRE.Text"], PlatformDefaultJavaCommand());
+    EXPECT_EQ(window.Text("edJRE.Text"), PlatformDefaultJavaCommand());
     EXPECT_EQ(window.menuRebuilds, 1);
 }
 
@@ -390,17 +337,17 @@ TEST(FormStorageInstances, TwoWindowsKeepEachOthersChanges)
         const std::string path = dir.File("Quillrun.ini");
         if (!firstRun) WriteBytes(path, existing);
         IniRegistryStore storeA(path), storeB(path);
-        FakeWindow windowA, windowB;
+        TSettingsWindow windowA, windowB;
         TMruList recentA, recentB;
         TFormStorage a(storeA, recentA, windowA.Window());
         TFormStorage b(storeB, recentB, windowB.Window());
         a.Restore();
         b.Restore();
 
-        windowA.texts["edHTTPHost.Text"] = "proxy-of-a";
-        windowA.checks["cbDebug.Checked"] = true;
+        windowA.Text("edHTTPHost.Text") = "proxy-of-a";
+        windowA.Checked("cbDebug.Checked") = true;
         recentA.Add("/a.webl");
-        windowB.texts["edFTPHost.Text"] = "ftp-of-b";
+        windowB.Text("edFTPHost.Text") = "ftp-of-b";
         recentB.Add("/b1.webl");
         recentB.Add("/b2.webl");
         a.SaveOnClose();
@@ -428,11 +375,11 @@ TEST(FormStorageInstances, EditsMadeToTheFileMeanwhileStay)
     WriteBytes(path, "[TfmQuillrunMain]\nedJRE_Text=java -cp\nedHTTPPort_Text=3128\nedFTPPort_Text=21\n"
                      "edHTTPHost_Text=\"  padded  \"\nedFTPHost_Text=\" padded too \"\n");
     IniRegistryStore store(path);
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     storage.Restore();
-    ASSERT_EQ(window.texts["edHTTPHost.Text"], "padded");
+    ASSERT_EQ(window.Text("edHTTPHost.Text"), "padded");
 
     IniRegistryStore editor(path); // another program, saving while the window is open
     editor.WriteString(MainFormSection, "edJRE_Text", "java -Xmx1g -cp");
@@ -441,7 +388,7 @@ TEST(FormStorageInstances, EditsMadeToTheFileMeanwhileStay)
     editor.DeleteValue(MainFormSection, "edFTPPort_Text");
     editor.Flush();
 
-    window.texts["edHTTPPort.Text"] = "8080";
+    window.Text("edHTTPPort.Text") = "8080";
     storage.SaveOnClose();
     const auto values = FileValues(path, MainFormSection);
     EXPECT_EQ(values.at("edJRE_Text"), "java -Xmx1g -cp");
@@ -459,18 +406,18 @@ TEST(FormStorageInstances, ASecondCloseWritesOnlyWhatChangedSinceTheFirst)
     TTempDir dir;
     const std::string path = dir.File("Quillrun.ini");
     IniRegistryStore store(path);
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     storage.Restore();
-    window.texts["edHTTPHost.Text"] = "at the request";
+    window.Text("edHTTPHost.Text") = "at the request";
     storage.SaveOnClose();
     EXPECT_EQ(FileValues(path, MainFormSection).at("edHTTPHost_Text"), "at the request");
 
     IniRegistryStore editor(path);
     editor.WriteString(MainFormSection, "edHTTPHost_Text", "edited while waiting");
     editor.Flush();
-    window.texts["edFTPHost.Text"] = "typed while waiting";
+    window.Text("edFTPHost.Text") = "typed while waiting";
     recent.Add("/opened.webl");
     storage.SaveOnClose();
     auto values = FileValues(path, MainFormSection);
@@ -479,7 +426,7 @@ TEST(FormStorageInstances, ASecondCloseWritesOnlyWhatChangedSinceTheFirst)
     EXPECT_EQ(FileRecentFiles(path), std::vector<std::string> {"Item_0=/opened.webl"});
 
     const std::string bytes = ReadBytes(path);
-    window.texts["edFTPHost.Text"] = "after closing";
+    window.Text("edFTPHost.Text") = "after closing";
     storage.SaveOnDestroy();
     EXPECT_EQ(ReadBytes(path), bytes);
 }
@@ -524,7 +471,7 @@ TEST(FormStorage, WriteFailureStopsTheSaveAndIsNotRetried)
     TTempDir dir;
     WriteBytes(dir.File("not-a-folder"), "x");
     IniRegistryStore store(dir.File("not-a-folder/Quillrun.ini")); // can never be written
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     storage.Restore();
@@ -539,7 +486,7 @@ TEST(FormStorage, WriteFailureStopsTheSaveAndIsNotRetried)
 
 TEST(FormStorage, MissingAccessorIsRefused)
 {
-    FakeWindow window;
+    TSettingsWindow window;
     TFormStorageWindow incomplete = window.Window();
     incomplete.properties.erase("edHTTPPort.Text");
     TTempDir dir;
@@ -745,7 +692,7 @@ TEST(FormStorageTypes, PlacementValueOfAnotherTypeStopsTheRestore)
     store.strings[{MainFormSection, "edJRE_Text"}] = "stored";
     store.strings[{RecentFilesSection, "Item_0"}] = "/stored.webl";
     store.others = {{MainFormSection, "NormPos(1024x768)"}};
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     recent.Add("/before.webl");
     TFormStorage storage(store, recent, window.Window());
@@ -762,7 +709,7 @@ TEST(FormStorageTypes, RecentFileOfAnotherTypeKeepsWhatWasRestoredBefore)
     store.strings[{MainFormSection, "NormPos"}] = "1,2,300,400";
     for (int i = 0; i < 10; ++i) store.strings[{RecentFilesSection, "Item_" + std::to_string(i)}] = "/f" + std::to_string(i);
     store.others = {{RecentFilesSection, "Item_4"}};
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
 
@@ -781,7 +728,7 @@ TEST(FormStorageTypes, PropertyOfAnotherTypeIsSkipped)
     store.strings[{MainFormSection, "cbLog_Checked"}] = "True";
     store.strings[{MainFormSection, "edHTTPPort_Text"}] = "8080";
     store.others = {{MainFormSection, "cbDebug_Checked"}, {MainFormSection, "edJRE_Text"}};
-    FakeWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     EXPECT_EQ(RestoreError(storage), "<no error>");
@@ -790,8 +737,8 @@ TEST(FormStorageTypes, PropertyOfAnotherTypeIsSkipped)
     std::erase(expected, "cbDebug.Checked");
     std::erase(expected, "edJRE.Text");
     EXPECT_EQ(window.setCalls, expected);
-    EXPECT_TRUE(window.checks["cbLog.Checked"]);
-    EXPECT_EQ(window.texts["edHTTPPort.Text"], "8080");
+    EXPECT_TRUE(window.Checked("cbLog.Checked"));
+    EXPECT_EQ(window.Text("edHTTPPort.Text"), "8080");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // what reaches the disk and when.
 #include "app/FormStorage.h"
 #include "util/IniRegistryStore.h"
+#include "support/SettingsWindow.h"
 #include "support/TempDir.h"
 #include "util/Errors.h"
 #include "util/FileLock.h"
@@ -336,30 +337,6 @@ TEST(IniRegistryStoreBadFiles, ReadableSettingsKeepWhatParsedThroughASave)
 
 // ---- What reaches the disk, and when ----
 
-// A window for the form storage: placement and stored properties kept in plain variables.
-struct TPlainWindow {
-    TFormPlacement placement {0, 1, {}, {}, {10, 20, 810, 620}, 96, 1024, 768, true};
-    std::map<std::string, std::string> texts;
-    std::map<std::string, bool> checks;
-
-    TFormStorageWindow Window()
-    {
-        TFormStorageWindow window;
-        window.getPlacement = [this] { return placement; };
-        window.setPlacement = [this](const TFormPlacement& p) { placement = p; };
-        for (const auto& property : StoredProperties()) {
-            const std::string entry = property.entry;
-            if (property.kind == TStoredKind::Text)
-                window.properties[entry] = TTextAccess {[this, entry] { return texts[entry]; },
-                                                        [this, entry](const std::string& v) { texts[entry] = v; }};
-            else
-                window.properties[entry] = TBooleanAccess {[this, entry] { return checks[entry]; },
-                                                           [this, entry](bool v) { checks[entry] = v; }};
-        }
-        return window;
-    }
-};
-
 struct TFileIdentity {
     bool exists = false;
     ino_t inode = 0;
@@ -389,13 +366,13 @@ TEST(IniRegistryStoreDisk, RestoreAtStartUpWritesNothing)
         }
         const TFileIdentity before = IdentityOf(path);
         IniRegistryStore store(path);
-        TPlainWindow window;
+        TSettingsWindow window;
         TMruList recent;
         TFormStorage storage(store, recent, window.Window());
         storage.Restore();
         EXPECT_EQ(store.KeyExists(""), true);
         EXPECT_EQ(store.ReadString("", "KeyWords", ""), present ? "print\r\n" : "");
-        EXPECT_EQ(window.texts["edJRE.Text"], present ? "stored -cp" : "");
+        EXPECT_EQ(window.Text("edJRE.Text"), present ? "stored -cp" : PlatformDefaultJavaCommand());
         EXPECT_TRUE(IdentityOf(path) == before) << "the restore touched the file";
         EXPECT_EQ(std::filesystem::exists(dir.File("Quillrun")), present) << "the restore made the folder";
     }
@@ -437,7 +414,7 @@ TEST(IniRegistryStoreDisk, ASaveWritesTheFileOnce)
     const std::string path = dir.File("Quillrun.ini");
     WriteBytes(path, "[General]\nKeyWords=print\\r\\n\n\n[TfmQuillrunMain.MRUManager1]\nItem_0=/old.webl\n");
     IniRegistryStore store(path);
-    TPlainWindow window;
+    TSettingsWindow window;
     TMruList recent;
     TFormStorage storage(store, recent, window.Window());
     storage.Restore();

@@ -7,13 +7,13 @@
 #include "highlight/KeywordStore.h"
 #include "highlight/mwMyGeneralSyn.h"
 #include "util/Errors.h"
+#include "support/SettingsWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -263,29 +263,12 @@ TEST_F(Win32Registry, UserStoreIsTheProgramsKey)
 
 // ---- The settings storage and the keyword list on the real registry ----
 
-TPropertyAccessMap Controls(std::map<std::string, std::string>& values)
-{
-    TPropertyAccessMap controls;
-    for (const auto& property : StoredProperties()) {
-        const std::string entry = property.entry;
-        values.emplace(entry, property.defaultValue);
-        if (property.kind == TStoredKind::Text)
-            controls[entry] = TTextAccess {[&values, entry] { return values[entry]; },
-                                           [&values, entry](const std::string& v) { values[entry] = v; }};
-        else
-            controls[entry] = TBooleanAccess {[&values, entry] { return values[entry] == "True"; },
-                                              [&values, entry](bool v) { values[entry] = v ? "True" : "False"; }};
-    }
-    return controls;
-}
-
 TEST_F(Win32Registry, SettingsRoundTripAndOtherTypesFollowTheirRules)
 {
-    std::map<std::string, std::string> saved;
-    const auto savedControls = Controls(saved);
-    saved["edJRE.Text"] = "jre -cp ";
-    saved["cbLog.Checked"] = "True";
-    SaveStoredProperties(store, savedControls);
+    TSettingsWindow saved;
+    saved.Text("edJRE.Text") = "jre -cp ";
+    saved.Checked("cbLog.Checked") = true;
+    SaveStoredProperties(store, saved.Properties());
     const TFormPlacement placement {0, 1, {-1, -1}, {-1, -1}, {10, 20, 810, 620}, 96, 1024, 768, true};
     SavePlacement(store, placement, TSaveMoment::Closing);
     TMruList recent;
@@ -299,13 +282,12 @@ TEST_F(Win32Registry, SettingsRoundTripAndOtherTypesFollowTheirRules)
 
     // A stored property of another type is skipped, the others come back.
     PutDword(MainFormSection, "cbDebug_Checked", 1);
-    std::map<std::string, std::string> restored;
-    const auto restoredControls = Controls(restored);
-    restored["cbDebug.Checked"] = "False";
-    RestoreStoredProperties(store, restoredControls);
-    EXPECT_EQ(restored["edJRE.Text"], "jre -cp");
-    EXPECT_EQ(restored["cbLog.Checked"], "True");
-    EXPECT_EQ(restored["cbDebug.Checked"], "False");
+    TSettingsWindow restored;
+    restored.Checked("cbDebug.Checked") = false;
+    RestoreStoredProperties(store, restored.Properties());
+    EXPECT_EQ(restored.Text("edJRE.Text"), "jre -cp");
+    EXPECT_TRUE(restored.Checked("cbLog.Checked"));
+    EXPECT_FALSE(restored.Checked("cbDebug.Checked"));
 
     TMruList reread;
     RestoreRecentFiles(store, reread);
