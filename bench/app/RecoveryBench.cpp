@@ -1,60 +1,29 @@
 // The cost of recovery copies in a 100,000-line script: the part of one copy that runs on the
 // GUI thread (taking the text's bytes), the part on the writer's thread (formatting, writing
 // a new file, flushing, renaming), and keystrokes typed while a copy follows every key.
-#include "util/IniRegistryStore.h"
+#include "bench/support/BenchWindow.h"
+#include "bench/support/Timing.h"
 #include "app/Recovery.h"
-#include "app/ui/MainFU.h"
 #include "util/ui/mwCustomEdit.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 #include "util/FileSystem.h"
 
 #include <QApplication>
 #include <QTest>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-
-namespace {
-
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
-template <typename F>
-double MillisecondsOf(F f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessAsked();
     TTempDir dir;
-    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
+    KeepStateIn(dir);
     QApplication application(argc, argv);
     const std::string path = dir.File("big.webl");
-    std::string text;
-    for (int i = 0; i < 100000; ++i)
-        text += "var line" + std::to_string(i) + " = PrintLn(\"some text of the script\"); // note\r\n";
+    const std::string text = ScriptOfLines(100000);
     WriteBytes(path, text);
 
-    IniRegistryStore store(dir.File("Quillrun.ini"));
-    TScriptedDialogs dialogs;
-    TMainServices services;
-    services.store = &store;
-    services.dialogs = &dialogs;
-    TfmQuillrunMain window(std::move(services));
-    window.show();
-    QApplication::processEvents();
+    TBenchWindow bench(dir.File("Quillrun.ini"));
+    TfmQuillrunMain& window = bench.window;
     window.OpenDocument(path);
     window.edCode->setFocus();
 

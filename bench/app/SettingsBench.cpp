@@ -7,31 +7,16 @@
 #include "util/IniRegistryStore.h"
 #include "highlight/KeywordList.h"
 #include "highlight/KeywordStore.h"
+#include "bench/support/Timing.h"
+#include "support/SettingsWindow.h"
 #include "support/TempDir.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename F>
-double MillisecondsOf(F f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A settings file as the program writes it, grown to `values` values with the settings
 // of other sections (as other tools or older versions may leave them).
@@ -58,29 +43,6 @@ std::string SettingsText(int values)
     return text;
 }
 
-struct TPlainWindow {
-    TFormPlacement placement {0, 1, {}, {}, {225, 140, 937, 638}, 96, 1920, 1080, true};
-    std::map<std::string, std::string> texts;
-    std::map<std::string, bool> checks;
-
-    TFormStorageWindow Window()
-    {
-        TFormStorageWindow window;
-        window.getPlacement = [this] { return placement; };
-        window.setPlacement = [this](const TFormPlacement& p) { placement = p; };
-        for (const auto& property : StoredProperties()) {
-            const std::string entry = property.entry;
-            if (property.kind == TStoredKind::Text)
-                window.properties[entry] = TTextAccess {[this, entry] { return texts[entry]; },
-                                                        [this, entry](const std::string& v) { texts[entry] = v; }};
-            else
-                window.properties[entry] = TBooleanAccess {[this, entry] { return checks[entry]; },
-                                                           [this, entry](bool v) { checks[entry] = v; }};
-        }
-        return window;
-    }
-};
-
 } // namespace
 
 int main()
@@ -93,7 +55,7 @@ int main()
         std::vector<double> open, close;
         for (int run = 0; run < 7; ++run) {
             WriteBytes(path, text);
-            TPlainWindow window;
+            TSettingsWindow window({0, 1, {}, {}, {225, 140, 937, 638}, 96, 1920, 1080, true});
             TMruList recent;
             TKeywordList keywords;
             std::unique_ptr<IniRegistryStore> store;

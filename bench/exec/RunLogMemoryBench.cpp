@@ -8,18 +8,14 @@
 // Then "Save the log…" writes the whole log to a file, whose size and peak memory are
 // reported too.
 // Usage: bench_run_log_memory [MEGABYTES [LINE_BYTES]]   (default 1024 64)
+#include "bench/support/BenchWindow.h"
+#include "bench/support/Timing.h"
 #include "util/ui/Application.h"
-#include "util/ui/BrowseEdit.h"
-#include "util/IniRegistryStore.h"
-#include "app/ui/MainFU.h"
 #include "exec/ui/RunLog.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,41 +47,28 @@ char EngineByte(long long i, long long lineBytes)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessAsked();
     QApplication application(argc, argv);
     const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 1024;
     const long long lineBytes = argc > 2 ? std::atoll(argv[2]) : 64;
     const long long bytes = megabytes * 1024 * 1024;
 
     TTempDir dir;
-    // The window keeps recovery copies and lock files here, not in the user's state folder.
-    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
-    qputenv("LOCALAPPDATA", QByteArray::fromStdString(dir.File("local")));
-    const std::string jarFolder = dir.File("engine") + "/";
-    std::filesystem::create_directories(jarFolder);
-    std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, jarFolder + "WebL.jar");
+    KeepStateIn(dir);
+    const std::string jarFolder = InstallEngine(dir, QUILLRUN_ENGINE_JAR);
     const std::string script = dir.File("flood.webl");
     WriteBytes(script, lineBytes > 0 ? "#!lines " + std::to_string(bytes) + " " + std::to_string(lineBytes) + "\r\n"
                                      : "#!bytes " + std::to_string(bytes) + "\r\n");
 
     SetApplicationTitle(QStringLiteral("WebL Editor - (unnamed)"));
-    IniRegistryStore store(dir.File("config/Quillrun.ini"));
-    TScriptedDialogs dialogs;
-    TMainServices services;
-    services.store = &store;
-    services.dialogs = &dialogs;
-    TfmQuillrunMain window(std::move(services));
-    window.resize(900, 600);
-    window.show();
-    QApplication::processEvents();
-    window.edJRE->SetText(QString::fromStdString(std::string(QUILLRUN_JAVA) + " -cp"));
-    window.edWeblPath->SetText(QString::fromStdString(jarFolder));
+    TBenchWindow bench(dir.File("config/Quillrun.ini"), QSize(900, 600));
+    TfmQuillrunMain& window = bench.window;
+    TScriptedDialogs& dialogs = bench.dialogs;
+    bench.UseEngine(std::string(QUILLRUN_JAVA) + " -cp", jarFolder);
     window.OpenDocument(script);
     const long before = StatusMegabytes("VmRSS");
 
-    const auto start = std::chrono::steady_clock::now();
-    window.RunProg->trigger();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = SecondsOf([&] { window.RunProg->trigger(); });
     QApplication::processEvents();
 
     const long resident = StatusMegabytes("VmRSS");
@@ -105,9 +88,7 @@ int main(int argc, char** argv)
     // bounded too, since the save writes block by block.
     const std::string saved = dir.File("saved-log.txt");
     dialogs.fileAnswers.push_back(saved);
-    const auto saveStart = std::chrono::steady_clock::now();
-    window.acSaveLog->trigger();
-    const double saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+    const double saveSeconds = SecondsOf([&] { window.acSaveLog->trigger(); });
     std::error_code sizeError;
     const auto savedBytes = std::filesystem::file_size(saved, sizeError);
     const bool savedWhole = !sizeError && savedBytes == log.Length();

@@ -10,13 +10,10 @@
 //     every byte reached the log.
 // Usage: bench_run_window [MEGABYTES [VARIANT]]   (default 50; VARIANT: only the variants whose
 // name contains it, for profiling one of them)
+#include "bench/support/BenchWindow.h"
+#include "bench/support/Timing.h"
 #include "util/ui/Application.h"
-#include "util/ui/BrowseEdit.h"
-#include "util/IniRegistryStore.h"
-#include "app/ui/MainFU.h"
 #include "exec/ui/RunLog.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +26,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,20 +49,6 @@ constexpr double kDelayTargetMs = 20;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Percentile(std::vector<double> v, double p)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
-long PeakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 // What this process holds now, from /proc/self/statm (the peak above only ever grows, from
 // variant to variant).
 long ResidentMegabytes()
@@ -81,24 +63,16 @@ long ResidentMegabytes()
 
 double AnchorSeconds(const std::string& command)
 {
-    const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "anchor failed: %s\n", command.c_str());
-    return Seconds(Clock::now() - start);
+    return SecondsOf([&] {
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "anchor failed: %s\n", command.c_str());
+    });
 }
 
 void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, const std::string& script)
 {
-    IniRegistryStore store(dir.File("config-" + v.name + "/Quillrun.ini"));
-    TScriptedDialogs dialogs;
-    TMainServices services;
-    services.store = &store;
-    services.dialogs = &dialogs;
-    TfmQuillrunMain window(std::move(services));
-    window.resize(900, 600);
-    window.show();
-    QApplication::processEvents();
-    window.edJRE->SetText(QString::fromStdString(v.javaCommand));
-    window.edWeblPath->SetText(QString::fromStdString(jarFolder));
+    TBenchWindow bench(dir.File("config-" + v.name + "/Quillrun.ini"), QSize(900, 600));
+    TfmQuillrunMain& window = bench.window;
+    bench.UseEngine(v.javaCommand, jarFolder);
     window.OpenDocument(v.script.empty() ? script : v.script);
     if (v.autoscroll) window.acToggleAutoScrollExecute();
 
@@ -145,7 +119,7 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
     const double p99 = Percentile(lateMs, 0.99);
     std::printf("%-22s until Done. %6.2f s | %7.1f MB/s (%7.1f MB/s from the first output) | anchor %6.2f s "
                 "%7.1f MB/s | ratio %.2f (target >= %.2f: %s) | loop delay p50 %5.1f ms p99 %5.1f ms (target <= %.0f ms: %s) "
-                "max %5.1f ms (%zu ticks) | resident at Done. %ld MB, peak %ld MB | bytes %s (%lld of %lld)\n",
+                "max %5.1f ms (%zu ticks) | resident at Done. %ld MB, peak %.0f MB | bytes %s (%lld of %lld)\n",
                 v.name.c_str(), total, mb / total, mb / flood, anchor, mb / anchor, anchor / total, kRatioTarget,
                 anchor / total >= kRatioTarget ? "met" : "MISSED", Percentile(lateMs, 0.5), p99, kDelayTargetMs,
                 p99 <= kDelayTargetMs ? "met" : "MISSED", lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()),
@@ -158,7 +132,7 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessAsked();
     QApplication application(argc, argv);
     const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 50;
     const std::string only = argc > 2 ? argv[2] : "";
@@ -166,12 +140,8 @@ int main(int argc, char** argv)
     const long long bytes = megabytes * 1024 * 1024;
 
     TTempDir dir;
-    // The window keeps recovery copies and lock files here, not in the user's state folder.
-    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir.File("state")));
-    qputenv("LOCALAPPDATA", QByteArray::fromStdString(dir.File("local")));
-    const std::string jarFolder = dir.File("engine") + "/";
-    std::filesystem::create_directories(jarFolder);
-    std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, jarFolder + "WebL.jar");
+    KeepStateIn(dir);
+    const std::string jarFolder = InstallEngine(dir, QUILLRUN_ENGINE_JAR);
     const std::string script = dir.File("flood.webl");
     WriteBytes(script, "#!bytes " + std::to_string(bytes) + "\r\n");
     const std::string java = QUILLRUN_JAVA;

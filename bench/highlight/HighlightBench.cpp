@@ -8,6 +8,7 @@
 #include "highlight/ui/HighlighterLexer.h"
 #include "highlight/WeblHighlighter.h"
 #include "highlight/mwMyGeneralSyn.h"
+#include "bench/support/Timing.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
@@ -71,19 +72,6 @@ std::string Join(const std::vector<std::string>& lines, size_t count)
     return text;
 }
 
-double MedianMs(int runs, const std::function<void()>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 class CountingSyn : public TmwMyGeneralSyn {
 public:
     void StartLine(const char* text) override
@@ -102,7 +90,7 @@ long Send(QsciScintilla& e, unsigned int msg, unsigned long w = 0, long l = 0)
 double FullStyleMs(QsciScintilla& editor, const std::string& text, int runs)
 {
     editor.SendScintilla(Sci::SCI_SETTEXT, text.c_str());
-    return MedianMs(runs, [&] { Send(editor, Sci::SCI_COLOURISE, 0, -1); });
+    return MedianMillisecondsOf(runs, [&] { Send(editor, Sci::SCI_COLOURISE, 0, -1); });
 }
 
 // From SCI_SETTEXT into a shown editor until the lines on screen are styled.
@@ -139,7 +127,7 @@ int main(int argc, char** argv)
     TmwMyGeneralSyn syn;
     ConfigureWeblHighlighter(syn);
     long tokens = 0;
-    const double scanMs = MedianMs(runs, [&] {
+    const double scanMs = MedianMillisecondsOf(runs, [&] {
         tokens = 0;
         syn.ClearRange();
         for (const auto& line : lines) {
