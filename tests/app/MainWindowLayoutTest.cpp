@@ -65,6 +65,7 @@ TEST_F(MainWindowLayout, ActionsInListOrderWithTheirSettings)
         {"acRestoreDefaultKeyWords", "Keywords", "Restore default keywords", "", {}, true, -1},
         {"acToggleAutoScroll", "Tools", "Autoscroll", "Toggle autoscroll on/off", {}, true, 9},
     };
+    const std::vector<QIcon> pictures = LoadActiveImages();
     ASSERT_EQ(window->ActionList.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         const QAction* a = window->ActionList[i];
@@ -77,8 +78,11 @@ TEST_F(MainWindowLayout, ActionsInListOrderWithTheirSettings)
         if (a->isVisible()) { // Qt disables hidden actions
             EXPECT_EQ(a->isEnabled(), rows[i].enabled);
         }
-        EXPECT_EQ(a->property("imageIndex").toInt(), rows[i].image);
-        EXPECT_EQ(a->icon().isNull(), rows[i].image < 0);
+        // The picture a menu item or button bound to the action shows.
+        if (rows[i].image < 0)
+            EXPECT_TRUE(a->icon().isNull());
+        else
+            EXPECT_TRUE(a->icon().pixmap(16, 16).toImage() == pictures[static_cast<size_t>(rows[i].image)].pixmap(16, 16).toImage());
     }
     EXPECT_FALSE(window->acToggleAutoScroll->isVisible());
     EXPECT_FALSE(window->acToggleAutoScroll->isChecked());
