@@ -6,7 +6,6 @@
 #include "util/ui/Application.h"
 #include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunCommands.h"
-#include "exec/ui/RunLog.h"
 #include "exec/ui/RunLogCommands.h"
 
 #include <QAction>
