@@ -64,13 +64,14 @@ std::string MissingJarMessage(const std::string& jarPath)
 
 std::string BuildCommandLine(const TRunRequest& request, const TPathRules& rules)
 {
-    std::string line = request.javaCommand;
+    const TConfiguration& config = request.configuration;
+    std::string line = config.javaCommand;
     line += ' ';
-    line += QuotePath(JarFolder(request.weblPath, rules) + std::string(rules.jarNameInCommandLine), rules);
+    line += QuotePath(JarFolder(config.weblPath, rules) + std::string(rules.jarNameInCommandLine), rules);
     line += " WebL ";
-    if (request.debug) line += "-D ";
-    if (request.log) line += "-L " + QuoteIfSpaced(request.logFileName) + " ";
-    if (request.perfCount) line += "-C ";
+    if (config.debug) line += "-D ";
+    if (config.log) line += "-L " + QuoteIfSpaced(config.logFileName) + " ";
+    if (config.perfCount) line += "-C ";
     line += QuotePath(request.tempSource, rules);
     line += ' ';
     line += request.params;

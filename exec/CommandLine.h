@@ -1,6 +1,8 @@
 #pragma once
 // The engine's command line and the jar's location, built from a run request: a plain value
 // read from the Configuration and Code pages before anything is started.
+#include "exec/Configuration.h"
+
 #include <string>
 #include <string_view>
 
@@ -25,12 +27,10 @@ const TPathRules& HostPathRules();
 inline constexpr std::string_view kJarFileName = "WebL.jar";
 
 struct TRunRequest {
-    std::string javaCommand;  // "JAVA engine CMD line" (edJRE), as typed
-    std::string weblPath;     // "WebL JAR path" (edWeblPath), the whole text
-    bool debug = false;       // "Debug output" (cbDebug): "-D "
-    bool log = false;         // "Log file" (cbLog): "-L " + the quoted logFileName + " "
-    std::string logFileName;  // edLogFileName, as typed
-    bool perfCount = false;   // "Performance counter" (cbPerfCount): "-C "
+    // The Configuration page: the Java command ("JAVA engine CMD line"), the jar setting
+    // ("WebL JAR path", the whole text) and the switches: debug "-D ", log file "-L " + the
+    // quoted log file name + " ", performance counter "-C ".
+    TConfiguration configuration;
     std::string tempSource;   // the run's temporary copy of the script (FTempSource)
     std::string params;       // "Program Parameters:" (edParams), as typed
 };

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-std::string BuildPropertiesText(const TProxySettings& settings)
+std::string BuildPropertiesText(const TConfiguration& config)
 {
     std::string text;
     for (std::string_view line : shProxyFile) {
@@ -12,14 +12,14 @@ std::string BuildPropertiesText(const TProxySettings& settings)
         text += "\r\n";
     }
     const std::pair<std::string_view, std::string> values[] = {
-        {"%proxySet%", BoolToText(settings.httpProxy)},
-        {"%proxyHost%", settings.httpHost},
-        {"%proxyPort%", settings.httpPort},
-        {"%nonProxyHosts%", settings.httpNonProxyHosts},
-        {"%ftpProxySet%", BoolToText(settings.ftpProxy)},
-        {"%ftpProxyHost%", settings.ftpHost},
-        {"%ftpProxyPort%", settings.ftpPort},
-        {"%ftpNonProxyHosts%", settings.ftpNonProxyHosts},
+        {"%proxySet%", BoolToText(config.httpProxy)},
+        {"%proxyHost%", config.httpHost},
+        {"%proxyPort%", config.httpPort},
+        {"%nonProxyHosts%", config.httpNonProxyHosts},
+        {"%ftpProxySet%", BoolToText(config.ftpProxy)},
+        {"%ftpProxyHost%", config.ftpHost},
+        {"%ftpProxyPort%", config.ftpPort},
+        {"%ftpNonProxyHosts%", config.ftpNonProxyHosts},
     };
     for (const auto& [placeholder, value] : values) ReplaceAll(text, placeholder, value, false);
     return text;
@@ -30,8 +30,7 @@ std::string PropertiesFileName(const std::string& weblPath, const TPathRules& ru
     return AddTrailingSeparator(weblPath, rules.separator) + "webl.properties";
 }
 
-void WriteProxyPropertiesFile(const TProxySettings& settings, const std::string& weblPath,
-                              const TSaveErrorReporter& report)
+void WriteProxyPropertiesFile(const TConfiguration& config, const TSaveErrorReporter& report)
 {
-    SaveTextToFile(BuildPropertiesText(settings), PropertiesFileName(weblPath), report);
+    SaveTextToFile(BuildPropertiesText(config), PropertiesFileName(config.weblPath), report);
 }

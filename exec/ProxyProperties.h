@@ -1,7 +1,9 @@
 #pragma once
 // The "webl.properties" file written next to the engine's jar before every run: a fixed
-// template with the HTTP and FTP proxy settings put in place of its placeholders.
+// template with the HTTP and FTP proxy settings of the configuration put in place of its
+// placeholders.
 #include "exec/CommandLine.h"
+#include "exec/Configuration.h"
 #include "util/SaveText.h"
 
 #include <array>
@@ -26,28 +28,17 @@ inline constexpr std::array<std::string_view, 14> shProxyFile {
     " ",
 };
 
-// The proxy settings of the Configuration page, as typed.
-struct TProxySettings {
-    bool httpProxy = false;        // cbHTTPProxy
-    std::string httpHost;          // edHTTPHost
-    std::string httpPort;          // edHTTPPort
-    std::string httpNonProxyHosts; // edHTTPNonProxyHosts
-    bool ftpProxy = false;         // cbFTPProxy
-    std::string ftpHost;           // edFTPHost
-    std::string ftpPort;           // edFTPPort
-    std::string ftpNonProxyHosts;  // edFTPNonProxyHosts
-};
-
 // The file's bytes: the template's lines each followed by CR LF, with the placeholders
 // replaced case-sensitively one after another over the whole text, in the order
 // %proxySet%, %proxyHost%, %proxyPort%, %nonProxyHosts%, %ftpProxySet%, %ftpProxyHost%,
 // %ftpProxyPort%, %ftpNonProxyHosts% (so a value holding a later placeholder is replaced
-// again). Values go in as typed; the check boxes give "True" or "False".
-std::string BuildPropertiesText(const TProxySettings& settings);
+// again). The proxy values (httpProxy, httpHost, httpPort, httpNonProxyHosts and the same four
+// for FTP) go in as typed; the check boxes give "True" or "False".
+std::string BuildPropertiesText(const TConfiguration& config);
 
 // The whole jar setting taken as a folder: AddTrailingBackslash(weblPath) + "webl.properties".
 std::string PropertiesFileName(const std::string& weblPath, const TPathRules& rules = HostPathRules());
 
-// Writes the file with SaveTextToFile: a failure goes to report and the caller goes on.
-void WriteProxyPropertiesFile(const TProxySettings& settings, const std::string& weblPath,
-                              const TSaveErrorReporter& report);
+// Writes the file into the configuration's jar setting (PropertiesFileName(config.weblPath))
+// with SaveTextToFile: a failure goes to report and the caller goes on.
+void WriteProxyPropertiesFile(const TConfiguration& config, const TSaveErrorReporter& report);

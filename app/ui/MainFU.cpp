@@ -6,8 +6,9 @@
 #include "util/ui/Images.h"
 #include "app/FormStorage.h"
 #include "util/ui/mwCustomEdit.h"
+#include "exec/ui/RunCommands.h"
 #include "exec/ui/RunLog.h"
-#include "exec/ui/ScriptRun.h"
+#include "exec/ui/RunLogCommands.h"
 #include "highlight/mwMyGeneralSyn.h"
 #include "search/ui/fmQuickSearchU.h"
 
@@ -104,12 +105,12 @@ bool TfmQuillrunMain::FormCloseQuery()
 
 void TfmQuillrunMain::closeEvent(QCloseEvent* e)
 {
-    if (AcceptDeferredClose(e)) return;
+    if (FRunCommands->AcceptDeferredClose(e)) return;
     if (!FormCloseQuery()) {
         e->ignore();
         return;
     }
-    if (DeferCloseDuringRun(e)) return;
+    if (FRunCommands->DeferClose(e)) return;
     SaveSettingsOnClose();
     DocumentDiscarded(); // no recovery copy stays after a normal close
     e->accept();

@@ -6,6 +6,7 @@
 //   MainFULayout.cpp     the widgets of the three pages
 //   MainFUActions.cpp    the action list and the menus
 //   DocumentCommands.cpp New, Open, Save, Save As, recent files, caption
+//   MainFURun.cpp        the run and run log commands (exec/ui/): made, connected, handed over
 // and the commands of the other subsystems in their own folders (each has its section
 // below): running scripts (exec/), editing commands (app/EditCommands.cpp), search
 // (search/), keywords (highlight/), settings persistence (app/), About and help (about/).
@@ -45,14 +46,12 @@ class TmwMyGeneralSyn;
 class TRunLog;
 class TAboutF;
 class TFormStorage;
-class TScriptRun;
+class TRunCommands;
+class TRunLogCommands;
 struct TDocumentSafety;
 struct TLeftRecovery;
 struct TRecoveryRecord;
 struct TFormPlacement;
-struct TProxySettings;
-struct TScriptRunRequest;
-enum class TRunPhase;
 
 // What the window is given from outside: the settings store, the dialogs, the arguments.
 struct TMainServices {
@@ -99,7 +98,8 @@ public:
     bool Guarded(const std::function<void()>& command);
 
     // --- Running scripts ---
-    // Run and Stop hand over to the script run (exec/ScriptRun.h), which owns the run.
+    // Hand-offs to the Run and Stop commands (exec/ui/RunCommands.h), whose script run owns
+    // the run, and to the run log's commands (exec/ui/RunLogCommands.h).
     void RunProgExecute();
     void StopProgExecute();
     bool CheckJarPath();
@@ -297,15 +297,10 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    // --- Running scripts (private) ---
+    // --- Running scripts (private; app/ui/MainFURun.cpp) ---
     void InitRunCommands();
-    TScriptRunRequest RunRequest() const; // read from the pages
-    TProxySettings ProxySettings() const; // the Configuration page's proxies
-    void RunPhaseChanged(TRunPhase phase);
-    bool DeferCloseDuringRun(QCloseEvent* e);
-    bool AcceptDeferredClose(QCloseEvent* e);
-    std::unique_ptr<TScriptRun> FScriptRun;
-    unsigned long FEditsAtCloseRequest = 0; // FEdits when a close during a run was confirmed
+    std::unique_ptr<TRunLogCommands> FRunLogCommands;
+    std::unique_ptr<TRunCommands> FRunCommands; // holds the log's commands: made after, gone before them
 
     // --- Editing commands and caret status (private) ---
     void InitEditCommands();
@@ -323,7 +318,6 @@ private:
     std::unique_ptr<TfmQuickSearch> FOwnQuickSearch;
     TfmGoToLine* FGoToLine = nullptr; // made at the first Ctrl+G, a child of this window
     void ShowAtBottomRight(QWidget* popup);
-    void InitRunLogCommands();
 
     // --- Keywords (private) ---
     void InitKeywords();

@@ -4,7 +4,7 @@
 #include "app/ui/MainFU.h"
 
 #include "app/FormStorage.h"
-#include "exec/ui/ScriptRun.h"
+#include "exec/ui/RunCommands.h"
 
 #include <QSocketNotifier>
 
@@ -50,5 +50,5 @@ void TfmQuillrunMain::EndWithoutClose()
         if (FFormStorage) FFormStorage->SaveOnClose();
     } catch (...) {
     }
-    if (FScriptRun) FScriptRun->EndWithProgram();
+    if (FRunCommands) FRunCommands->EndWithProgram();
 }

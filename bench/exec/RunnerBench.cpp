@@ -39,8 +39,8 @@ struct Engine {
     std::string CommandLine() const
     {
         TRunRequest r;
-        r.javaCommand = std::string(QUILLRUN_JAVA) + " -cp";
-        r.weblPath = folder;
+        r.configuration.javaCommand = std::string(QUILLRUN_JAVA) + " -cp";
+        r.configuration.weblPath = folder;
         r.tempSource = script;
         return BuildCommandLine(r);
     }

@@ -1,28 +1,13 @@
-// "webl.properties" next to the engine's jar, from the proxy settings of the configuration.
-// A run writes it through the script run; the window's command writes it on its own.
-#include "app/ui/MainFU.h"
+// The jar check and "webl.properties" as commands of their own, from the configuration as
+// the page shows it. A run does both through the script run.
+#include "exec/ui/RunCommands.h"
 
-#include "util/ui/Application.h"
-#include "util/ui/DialogProvider.h"
+#include "exec/ui/ScriptRun.h"
 #include "exec/ProxyProperties.h"
 
-TProxySettings TfmQuillrunMain::ProxySettings() const
-{
-    TProxySettings settings;
-    settings.httpProxy = FConfig.httpProxy;
-    settings.httpHost = FConfig.httpHost;
-    settings.httpPort = FConfig.httpPort;
-    settings.httpNonProxyHosts = FConfig.httpNonProxyHosts;
-    settings.ftpProxy = FConfig.ftpProxy;
-    settings.ftpHost = FConfig.ftpHost;
-    settings.ftpPort = FConfig.ftpPort;
-    settings.ftpNonProxyHosts = FConfig.ftpNonProxyHosts;
-    return settings;
-}
+bool TRunCommands::CheckJarPath() { return FRun->CheckJarPath(FParts.configuration().weblPath); }
 
-void TfmQuillrunMain::WritePropertiesFile()
+void TRunCommands::WritePropertiesFile()
 {
-    WriteProxyPropertiesFile(ProxySettings(), FConfig.weblPath, [this](const std::string& message) {
-        Dialogs().MessageBox(this, FromBytes(message), QStringLiteral("Error"), TMsgButtons::Ok, TMsgIcon::Error);
-    });
+    WriteProxyPropertiesFile(FParts.configuration(), [this](const std::string& message) { ReportError(message); });
 }

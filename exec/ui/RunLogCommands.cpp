@@ -1,19 +1,15 @@
-// The run log's operations of the main window: status and error lines, the script's
-// output, the autoscroll switch, the way from a position line to the script, and the log's
-// Save and Clear.
-#include "app/ui/MainFU.h"
+#include "exec/ui/RunLogCommands.h"
 
 #include "util/ui/Application.h"
 #include "util/ui/DialogProvider.h"
 #include "util/ui/SaveProgress.h"
 #include "util/ui/StatusNotice.h"
-#include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 #include "util/Errors.h"
 #include "util/FileSystem.h"
 
 #include <QAction>
-#include <QTabWidget>
+#include <QWidget>
 
 namespace {
 
@@ -22,49 +18,45 @@ constexpr std::size_t kLogProgressBytes = std::size_t {32} << 20;
 
 } // namespace
 
-void TfmQuillrunMain::LogStatus(const std::string& text)
+TRunLogCommands::TRunLogCommands(TRunLogParts parts) : FParts(std::move(parts))
 {
-    Pages->setCurrentWidget(tsRun);
-    memoRun->AddStatusLine(text, TRunLog::StyleStatus);
+    TRunLog& log = *FParts.log;
+    // The log keeps these as long as it lives: they hold nothing of this object.
+    log.DocumentName = FParts.documentName;
+    log.OnPositionChosen = [show = FParts.showSourcePosition](TSourcePosition position) {
+        show(position.line, position.column);
+    };
+    log.OnNotice = [bar = FParts.statusBar](const std::string& text) {
+        ShowStatusNotice(*bar, FromBytes(text), kPassingNoticeMs);
+    };
+    FSaveLog = new QAction(QStringLiteral("Save the log\u2026"), FParts.owner);
+    FSaveLog->setObjectName(QStringLiteral("acSaveLog"));
+    FClearLog = new QAction(QStringLiteral("Clear log"), FParts.owner);
+    FClearLog->setObjectName(QStringLiteral("acClearLog"));
+    log.SetMenuActions({FSaveLog, FClearLog});
 }
 
-void TfmQuillrunMain::LogError(const std::string& text)
+void TRunLogCommands::LogStatus(const std::string& text)
 {
-    Pages->setCurrentWidget(tsRun);
-    memoRun->AddStatusLine(text, TRunLog::StyleError);
+    FParts.showRunPage();
+    FParts.log->AddStatusLine(text, TRunLog::StyleStatus);
 }
 
-void TfmQuillrunMain::AppendOutput(std::string_view chunk)
+void TRunLogCommands::LogError(const std::string& text)
 {
-    if (!memoRun->AppendOutput(chunk)) return;
-    if (acToggleAutoScroll->isChecked()) memoRun->ScrollToEnd();
+    FParts.showRunPage();
+    FParts.log->AddStatusLine(text, TRunLog::StyleError);
 }
 
-void TfmQuillrunMain::acToggleAutoScrollExecute() { acToggleAutoScroll->setChecked(!acToggleAutoScroll->isChecked()); }
-
-void TfmQuillrunMain::InitRunLogCommands()
+void TRunLogCommands::AppendOutput(std::string_view chunk)
 {
-    memoRun->DocumentName = [this] { return RecentPath(FFileName); }; // absolute, as a run records it
-    memoRun->OnPositionChosen = [this](TSourcePosition position) { ShowSourcePosition(position.line, position.column); };
-    memoRun->OnNotice = [this](const std::string& text) { ShowStatusNotice(*sbMain, FromBytes(text), kPassingNoticeMs); };
-    acSaveLog = new QAction(QStringLiteral("Save the log\u2026"), this);
-    acSaveLog->setObjectName(QStringLiteral("acSaveLog"));
-    ConnectGuarded(acSaveLog, this, Dialogs(), [this] { acSaveLogExecute(); });
-    acClearLog = new QAction(QStringLiteral("Clear log"), this);
-    acClearLog->setObjectName(QStringLiteral("acClearLog"));
-    ConnectGuarded(acClearLog, this, Dialogs(), [this] { acClearLogExecute(); });
-    memoRun->SetMenuActions({acSaveLog, acClearLog});
+    if (!FParts.log->AppendOutput(chunk)) return;
+    if (FParts.autoScroll->isChecked()) FParts.log->ScrollToEnd();
 }
 
-void TfmQuillrunMain::ShowSourcePosition(int line, int column)
-{
-    Pages->setCurrentWidget(tsCode);
-    edCode->SetCaretXY(column > 0 ? column : 1, line); // lines and columns past the end stop at it
-    edCode->EnsureCursorPosVisible();
-    edCode->setFocus();
-}
+void TRunLogCommands::ToggleAutoScroll() { FParts.autoScroll->setChecked(!FParts.autoScroll->isChecked()); }
 
-void TfmQuillrunMain::acSaveLogExecute()
+void TRunLogCommands::SaveLog()
 {
     TFileDialogOptions options;
     options.title = QStringLiteral("Save the log");
@@ -72,12 +64,13 @@ void TfmQuillrunMain::acSaveLogExecute()
     options.defaultExtension = QStringLiteral(".txt");
     options.overwritePrompt = true;
     options.pathMustExist = true;
-    const auto chosen = Dialogs().SaveFileName(this, options);
+    const auto chosen = FParts.dialogs->SaveFileName(FParts.owner, options);
     if (!chosen) return;
     // The bytes as the log holds them: the script's output unchanged, LF after each status
     // line. Written a block at a time: a log of gigabytes is never copied into memory.
-    const TBytePieces log = [this](const std::function<bool(std::string_view)>& put) { return memoRun->EachPiece(put); };
-    const std::size_t total = memoRun->Length();
+    TRunLog& runLog = *FParts.log;
+    const TBytePieces log = [&runLog](const std::function<bool(std::string_view)>& put) { return runLog.EachPiece(put); };
+    const std::size_t total = runLog.Length();
     if (total < kLogProgressBytes) {
         const TScreenCursor wait(Qt::WaitCursor);
         SaveFilePieces(*chosen, log);
@@ -85,19 +78,20 @@ void TfmQuillrunMain::acSaveLogExecute()
     }
     // A large log takes seconds: a bar shows how far the save is, and Cancel stops it. A
     // cancelled save is a failed write to the file, which stays as it was.
-    TSaveProgress progress(this, options.title, QStringLiteral("Saving the log to %1\u2026").arg(FromBytes(*chosen)), total);
+    TSaveProgress progress(FParts.owner, options.title, QStringLiteral("Saving the log to %1\u2026").arg(FromBytes(*chosen)),
+                           total);
     try {
         SaveFilePieces(*chosen, progress.Counting(log));
     } catch (const EQuillrunError& error) {
         // Only where the old content could not be put back is there more to say.
         if (!progress.Cancelled() || std::string_view(error.what()).find(kPreviousContentKeptIn) != std::string_view::npos)
             throw;
-        ShowStatusNotice(*sbMain, QStringLiteral("The log was not saved."), kPassingNoticeMs);
+        ShowStatusNotice(*FParts.statusBar, QStringLiteral("The log was not saved."), kPassingNoticeMs);
     }
 }
 
-void TfmQuillrunMain::acClearLogExecute()
+void TRunLogCommands::ClearLog()
 {
-    if (Running()) return; // the action is disabled then; a call from code does nothing either
-    memoRun->Clear();
+    if (FParts.running()) return; // the action is disabled then; a call from code does nothing either
+    FParts.log->Clear();
 }

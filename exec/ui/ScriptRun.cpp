@@ -27,6 +27,8 @@
 
 #include "util/ui/Application.h"
 #include "exec/ui/RunWaiter.h"
+#include "exec/CommandLine.h"
+#include "exec/ProxyProperties.h"
 #include "util/Errors.h"
 #include "util/FileSystem.h"
 #include "util/TempFileName.h"
@@ -118,10 +120,11 @@ void TScriptRun::DeleteTempSource()
 
 void TScriptRun::Run(const TScriptRunRequest& request)
 {
-    if (!CheckJarPath(request.command.weblPath)) return;
+    const TConfiguration& config = request.configuration;
+    if (!CheckJarPath(config.weblPath)) return;
     // Also when the Save action is disabled: an unnamed document goes to Save As.
-    if (request.saveOnRun && !FHost.saveDocument()) return;
-    WriteProxyPropertiesFile(request.proxies, request.command.weblPath, FHost.reportError);
+    if (config.saveOnRun && !FHost.saveDocument()) return;
+    WriteProxyPropertiesFile(config, FHost.reportError);
     if (FRunning) {
         if (!FHost.confirmRestart()) return;
         Stop();
@@ -131,9 +134,7 @@ void TScriptRun::Run(const TScriptRunRequest& request)
     FHost.showRunPage();
     WriteTempSource(request.script());
 
-    TRunRequest command = request.command;
-    command.tempSource = FTempSource;
-    FCommandLine = BuildCommandLine(command);
+    FCommandLine = BuildCommandLine({config, FTempSource, request.params});
 
     FHost.logStatus("Running...");
     Phase(TRunPhase::Started);

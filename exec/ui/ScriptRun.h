@@ -3,16 +3,16 @@
 // properties file, the restart question, the temporary copy, the engine's command line, the
 // runner session with its polling, Stop, and a close of the window that waits for the run.
 //
-// The window hands over a run request (a plain value read from its pages before anything
-// starts) and a host: the run log to write to, the questions only the window can ask, and a
-// callback for the run's phases, from which the window sets its actions. The run owns
-// everything else; the window keeps no state of it.
+// The Run command (exec/ui/RunCommands.h) hands over a run request (a plain value: the
+// configuration, the parameters and the script, read before anything starts) and a host: the
+// run log to write to, the questions only the window can ask, and a callback for the run's
+// phases, from which the actions are set. The run owns everything else; the window keeps no
+// state of it.
 //
-// Ownership: TScriptRun is owned by the main window and outlives every run it starts. The
+// Ownership: TScriptRun is owned by the run commands and outlives every run it starts. The
 // host's callbacks are called on the GUI thread, also from inside the run's nested event
 // loop, and must stay valid as long as the TScriptRun.
-#include "exec/CommandLine.h"
-#include "exec/ProxyProperties.h"
+#include "exec/Configuration.h"
 #include "exec/Runner.h"
 
 #include <functional>
@@ -21,9 +21,10 @@
 
 // Everything a run needs, read from the window before it starts.
 struct TScriptRunRequest {
-    TRunRequest command;       // engine, jar setting, switches, parameters (the copy's name is set by the run)
-    bool saveOnRun = false;    // "Save source on run"
-    TProxySettings proxies;    // for "webl.properties"
+    // The Configuration page as the run starts: the engine, the jar setting, the switches,
+    // "Save source on run" and the proxies for "webl.properties".
+    TConfiguration configuration;
+    std::string params; // "Program Parameters:", as typed
     // The script as the temporary copy gets it (the editor text in file form). It is taken
     // when the copy is made, after the save step, which may have reloaded the document.
     std::function<std::string()> script;

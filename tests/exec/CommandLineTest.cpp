@@ -61,8 +61,8 @@ TEST(BuildCommandLine, PathsSplitBackToThemselves)
     for (const std::string folder : {"/opt/we\"bl/", "/opt/\"webl\"/", "/opt/a\\\"b c/", "/opt/t\tab\\/"}) {
         SCOPED_TRACE(folder);
         TRunRequest r;
-        r.javaCommand = "java -cp";
-        r.weblPath = folder;
+        r.configuration.javaCommand = "java -cp";
+        r.configuration.weblPath = folder;
         r.tempSource = folder + "tmp\"/~wl1.webl";
         r.params = "\"x y\" z";
         EXPECT_EQ(SplitCommandLine(BuildCommandLine(r, PosixPathRules)),
@@ -122,12 +122,12 @@ TEST_P(BuildCommandLineTable, PiecesInOrder)
 TRunRequest Request(bool debug, bool log, bool perf, std::string params = "")
 {
     TRunRequest r;
-    r.javaCommand = "jre -cp";
-    r.weblPath = "c:\\program files\\webl\\";
-    r.debug = debug;
-    r.log = log;
-    r.logFileName = "c:\\log.txt";
-    r.perfCount = perf;
+    r.configuration.javaCommand = "jre -cp";
+    r.configuration.weblPath = "c:\\program files\\webl\\";
+    r.configuration.debug = debug;
+    r.configuration.log = log;
+    r.configuration.logFileName = "c:\\log.txt";
+    r.configuration.perfCount = perf;
     r.tempSource = "C:\\TEMP\\~wl1F3A9.webl";
     r.params = std::move(params);
     return r;
@@ -135,16 +135,16 @@ TRunRequest Request(bool debug, bool log, bool perf, std::string params = "")
 
 TRunRequest WithLogFile(TRunRequest r, std::string logFileName)
 {
-    r.log = true;
-    r.logFileName = std::move(logFileName);
+    r.configuration.log = true;
+    r.configuration.logFileName = std::move(logFileName);
     return r;
 }
 
 TRunRequest Posix(std::string weblPath, std::string temp, std::string params, std::string java = "java -cp")
 {
     TRunRequest r;
-    r.javaCommand = std::move(java);
-    r.weblPath = std::move(weblPath);
+    r.configuration.javaCommand = std::move(java);
+    r.configuration.weblPath = std::move(weblPath);
     r.tempSource = std::move(temp);
     r.params = std::move(params);
     return r;

@@ -18,7 +18,7 @@ std::string Lines(std::initializer_list<const char*> lines)
 
 TEST(BuildPropertiesText, BothProxiesOffAndFieldsEmpty)
 {
-    EXPECT_EQ(BuildPropertiesText(TProxySettings {}),
+    EXPECT_EQ(BuildPropertiesText(TConfiguration {}),
               Lines({"#", "# webl.properties", "#", "",
                      "http.proxySet=False", "http.proxyHost=", "http.proxyPort=", "http.nonProxyHosts=", "",
                      "ftpProxySet=False", "ftpProxyHost=", "ftpProxyPort=", "ftpNonProxyHosts=", " "}));
@@ -26,7 +26,7 @@ TEST(BuildPropertiesText, BothProxiesOffAndFieldsEmpty)
 
 TEST(BuildPropertiesText, ValuesAsTypedAndCheckBoxesAsTrue)
 {
-    TProxySettings s;
+    TConfiguration s;
     s.httpProxy = true;
     s.httpHost = " proxy.example:8080\\x= ";
     s.httpPort = "3128";
@@ -46,7 +46,7 @@ TEST(BuildPropertiesText, ValuesAsTypedAndCheckBoxesAsTrue)
 // that comes later is replaced again, one holding an earlier placeholder stays as typed.
 TEST(BuildPropertiesText, PlaceholdersInValuesFollowTheReplacementOrder)
 {
-    TProxySettings s;
+    TConfiguration s;
     s.httpHost = "%proxyPort%";
     s.httpPort = "8080";
     s.httpNonProxyHosts = "%proxySet%";
@@ -70,18 +70,20 @@ TEST(PropertiesFileName, WholeSettingIsTheFolder)
 TEST(WriteProxyPropertiesFile, WritesIntoTheSettingFolderOrReports)
 {
     TestFolder folder;
-    TProxySettings s;
+    TConfiguration s;
     s.httpHost = "h";
     std::vector<std::string> reports;
     const TSaveErrorReporter report = [&reports](const std::string& m) { reports.push_back(m); };
 
-    WriteProxyPropertiesFile(s, folder.path(), report);
+    s.weblPath = folder.path();
+    WriteProxyPropertiesFile(s, report);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(ReadFileBytes(folder / "webl.properties"), BuildPropertiesText(s));
 
     // A setting naming the jar file itself cannot be a folder.
     SaveFileBytes(folder / "WebL.jar", "jar");
-    WriteProxyPropertiesFile(s, folder / "WebL.jar", report);
+    s.weblPath = folder / "WebL.jar";
+    WriteProxyPropertiesFile(s, report);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Error saving text to " + PropertiesFileName(folder / "WebL.jar"));
 }

@@ -137,8 +137,8 @@ protected:
     TRunRequest Request(const std::string& script, const std::string& params = "")
     {
         TRunRequest r;
-        r.javaCommand = QuoteIfSpaced(QUILLRUN_JAVA) + " -cp";
-        r.weblPath = jarFolder_;
+        r.configuration.javaCommand = QuoteIfSpaced(QUILLRUN_JAVA) + " -cp";
+        r.configuration.weblPath = jarFolder_;
         r.tempSource = script;
         r.params = params;
         return r;
@@ -346,16 +346,17 @@ TEST_F(EngineRun, MissingProgramGivesTheSystemTextAndCloses)
 // file next to its jar.
 TEST_F(EngineRun, EngineReceivesCommandLineScriptAndPropertiesExactly)
 {
-    TProxySettings proxy;
+    TConfiguration proxy;
+    proxy.weblPath = jarFolder_;
     proxy.httpProxy = true;
     proxy.httpHost = "proxy;host";
-    WriteProxyPropertiesFile(proxy, jarFolder_, [](const std::string& m) { ADD_FAILURE() << m; });
+    WriteProxyPropertiesFile(proxy, [](const std::string& m) { ADD_FAILURE() << m; });
 
     const std::string report = folder_ / "report.txt";
     const std::string script = WriteScript({"x", "#!report " + report, "\xE4\xFF"});
     TRunRequest request = Request(script, "$HOME ; `id` * \"two words\" back\\slash 'q' \\\"lit");
-    request.debug = request.log = request.perfCount = true;
-    request.logFileName = folder_ / "log.txt";
+    request.configuration.debug = request.configuration.log = request.configuration.perfCount = true;
+    request.configuration.logFileName = folder_ / "log.txt";
     const TProcessHandle child = StartRedirectedProcess(BuildCommandLine(request), SHOW_WINDOW_HIDE);
     ASSERT_TRUE(WaitEnded(child));
     EXPECT_EQ(DrainProcessOutput(), "");
@@ -369,7 +370,7 @@ TEST_F(EngineRun, EngineReceivesCommandLineScriptAndPropertiesExactly)
         return s.str();
     };
     const std::vector<std::string> expected = {
-        "argc 13", "arg -D", "arg -L", "arg " + request.logFileName, "arg -C", "arg " + script,
+        "argc 13", "arg -D", "arg -L", "arg " + request.configuration.logFileName, "arg -C", "arg " + script,
         "arg $HOME", "arg ;", "arg `id`", "arg *", "arg two words", "arg back\\slash", "arg 'q'", "arg \"lit",
         "cwd " + std::filesystem::current_path().string(),
         "script " + hex(ReadFileBytes(script)),

@@ -90,8 +90,8 @@ protected:
     TScriptRunRequest Request(const std::string& script) const
     {
         TScriptRunRequest request;
-        request.command.javaCommand = QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp";
-        request.command.weblPath = jarFolder;
+        request.configuration.javaCommand = QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp";
+        request.configuration.weblPath = jarFolder;
         request.script = [script] { return script; };
         return request;
     }
@@ -153,7 +153,7 @@ TEST_F(ScriptRun, ChecksBeforeTheStartEndTheRunWithoutStartingAnything)
         if (!c.jarPresent) std::filesystem::remove(jarFolder + "WebL.jar");
         host.saveAnswer = c.saved;
         TScriptRunRequest request = Request("#!out never\r\n");
-        request.saveOnRun = c.saveOnRun;
+        request.configuration.saveOnRun = c.saveOnRun;
         run->Run(request);
         ASSERT_EQ(host.events.size(), c.events.size());
         for (size_t i = 0; i < c.events.size(); ++i) EXPECT_TRUE(host.events[i].starts_with(c.events[i])) << host.events[i];
@@ -219,7 +219,7 @@ TEST_F(ScriptRun, ACloseAskedForDuringARunIsDueOnceWhenItEnds)
 TEST_F(ScriptRun, AFailedStartIsRaisedAndLeavesNothingBehind)
 {
     TScriptRunRequest request = Request("#!out hi\r\n");
-    request.command.javaCommand = "quillrun-no-such-program -cp";
+    request.configuration.javaCommand = "quillrun-no-such-program -cp";
     EXPECT_THROW(run->Run(request), EQuillrunError);
     // Ended as a normal run ends, so that the window is ready for the next one.
     EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "phase:cleaned up",
@@ -230,7 +230,7 @@ TEST_F(ScriptRun, AFailedStartIsRaisedAndLeavesNothingBehind)
     EXPECT_FALSE(run->TakeDeferredClose());
     // The corrected command runs.
     host.events.clear();
-    request.command.javaCommand = Request("").command.javaCommand;
+    request.configuration.javaCommand = Request("").configuration.javaCommand;
     RunWith(request);
     EXPECT_EQ(host.output, "hi\n");
     EXPECT_EQ(host.events, (std::vector<std::string>{"status:Running...", "phase:started", "phase:cleaned up",
