@@ -8,8 +8,9 @@
 #include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 #include "exec/ui/ScriptRun.h"
-#include "highlight/mwMyGeneralSyn.h"
-#include "search/ui/fmQuickSearchU.h"
+#include "about/ui/HelpCommand.h"
+#include "highlight/ui/KeywordCommands.h"
+#include "search/ui/FindCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -56,14 +56,6 @@ void TfmQuillrunMain::InitRunLogCommands()
     memoRun->SetMenuActions({acSaveLog, acClearLog});
 }
 
-void TfmQuillrunMain::ShowSourcePosition(int line, int column)
-{
-    Pages->setCurrentWidget(tsCode);
-    edCode->SetCaretXY(column > 0 ? column : 1, line); // lines and columns past the end stop at it
-    edCode->EnsureCursorPosVisible();
-    edCode->setFocus();
-}
-
 void TfmQuillrunMain::acSaveLogExecute()
 {
     TFileDialogOptions options;
