@@ -9,8 +9,9 @@
 #include "exec/ui/RunCommands.h"
 #include "exec/ui/RunLog.h"
 #include "exec/ui/RunLogCommands.h"
-#include "highlight/mwMyGeneralSyn.h"
-#include "search/ui/fmQuickSearchU.h"
+#include "about/ui/HelpCommand.h"
+#include "highlight/ui/KeywordCommands.h"
+#include "search/ui/FindCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -15,7 +15,6 @@
 
 #include <QIcon>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -45,9 +44,12 @@ class TmwCustomEdit;
 class TmwMyGeneralSyn;
 class TRunLog;
 class TAboutF;
+class TFindCommands;
 class TFormStorage;
 class TRunCommands;
 class TRunLogCommands;
+class THelpCommand;
+class TKeywordCommands;
 struct TDocumentSafety;
 struct TLeftRecovery;
 struct TRecoveryRecord;
@@ -130,7 +132,7 @@ public:
     void edCodeKeyDown();
     void edCodeClick();
 
-    // --- Search ---
+    // --- Search (search/ui/FindCommands.h) ---
     // Selects the first occurrence of text (letters a-z matched in either case) at or after
     // the 0-based start line; on the start line it counts only at or right of startColumn.
     bool FindText(const std::string& text, int startColumn, int startLine);
@@ -138,8 +140,8 @@ public:
     void QuickFindExecute();
     // The quick search window, created after this window; it calls FindText back.
     void SetQuickSearch(class TfmQuickSearch* quickSearch);
-    TfmQuickSearch* QuickSearch() const { return FQuickSearch; }
-    const std::string& SearchText() const { return FSearchText; }
+    TfmQuickSearch* QuickSearch() const;
+    const std::string& SearchText() const;
     // Find back (Shift+F3): the last string, searched towards the top from the caret; the
     // match is selected with the caret at its start.
     bool FindTextBack(const std::string& text, int startColumn, int startLine);
@@ -149,7 +151,7 @@ public:
     // is not a line number of the script.
     void acGoToLineExecute();
     bool GoToLine(const std::string& text);
-    class TfmGoToLine* GoToLineBox() const { return FGoToLine; }
+    class TfmGoToLine* GoToLineBox() const;
     // The Code page with the caret at a line (and column, when not 0) and the line in view.
     void ShowSourcePosition(int line, int column);
     // The run log's context menu: save its bytes as shown; clear it (disabled during a run).
@@ -160,9 +162,9 @@ public:
     QAction* acSaveLog = nullptr;
     QAction* acClearLog = nullptr;
 
-    // --- Keywords ---
+    // --- Keywords (highlight/ui/KeywordCommands.h) ---
     // The highlighter of the code editor, with the keyword list.
-    TmwMyGeneralSyn& shWebl() const { return *FHighlighter; }
+    TmwMyGeneralSyn& shWebl() const;
     bool LoadKeywords();
     bool SaveKeywords();
     void acLoadKeywordsExecute();
@@ -200,7 +202,7 @@ public:
     // temporary copy deleted.
     void EndWithoutClose();
 
-    // --- About and help ---
+    // --- About and help (about/ui/HelpCommand.h) ---
     void About1Click();         // shows the About box modally
     void OpenWebLHelpExecute(); // hands "<jar folder>/WebL.pdf" to the desktop
     // The About box, created after this window.
@@ -311,18 +313,11 @@ private:
 
     // --- Search (private) ---
     void InitSearchCommands();
-    std::string FSearchText;
-    TfmQuickSearch* FQuickSearch = nullptr;
-    // The quick search window made at the first Ctrl+F when none was handed in: nothing of it
-    // is needed before then, so start-up does not pay for it.
-    std::unique_ptr<TfmQuickSearch> FOwnQuickSearch;
-    TfmGoToLine* FGoToLine = nullptr; // made at the first Ctrl+G, a child of this window
-    void ShowAtBottomRight(QWidget* popup);
+    std::unique_ptr<TFindCommands> FFindCommands;
 
     // --- Keywords (private) ---
     void InitKeywords();
-    void ShowNewKeywords();
-    std::unique_ptr<TmwMyGeneralSyn> FHighlighter;
+    std::unique_ptr<TKeywordCommands> FKeywordCommands;
 
     // --- Settings persistence (private) ---
     void InitSettingsPersistence();
@@ -358,7 +353,7 @@ private:
 
     // --- About and help (private) ---
     void InitAboutCommands();
-    QPointer<TAboutF> FAboutF; // empty once the box is gone
+    std::unique_ptr<THelpCommand> FHelpCommand;
 
     void BuildLayout();
     void BuildRunPage();

@@ -81,11 +81,3 @@ void TfmQuillrunMain::AppendOutput(std::string_view chunk) { FRunLogCommands->Ap
 void TfmQuillrunMain::acToggleAutoScrollExecute() { FRunLogCommands->ToggleAutoScroll(); }
 void TfmQuillrunMain::acSaveLogExecute() { FRunLogCommands->SaveLog(); }
 void TfmQuillrunMain::acClearLogExecute() { FRunLogCommands->ClearLog(); }
-
-void TfmQuillrunMain::ShowSourcePosition(int line, int column)
-{
-    Pages->setCurrentWidget(tsCode);
-    edCode->SetCaretXY(column > 0 ? column : 1, line); // lines and columns past the end stop at it
-    edCode->EnsureCursorPosVisible();
-    edCode->setFocus();
-}

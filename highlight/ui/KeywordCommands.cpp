@@ -1,52 +1,49 @@
-// The highlighter of the code editor and the commands that manage its keyword list.
-#include "app/ui/MainFU.h"
+#include "highlight/ui/KeywordCommands.h"
 
-#include "util/ui/Application.h"
-#include "util/ui/DialogProvider.h"
-#include "util/ui/mwCustomEdit.h"
-#include "highlight/ui/HighlighterLexer.h"
 #include "highlight/KeywordStore.h"
 #include "highlight/WeblHighlighter.h"
 #include "highlight/mwMyGeneralSyn.h"
+#include "highlight/ui/HighlighterLexer.h"
+#include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
+#include "util/ui/mwCustomEdit.h"
 
-#include <QAction>
-
-void TfmQuillrunMain::InitKeywords()
+TKeywordCommands::TKeywordCommands(TKeywordCommandsHost host)
+    : FHost(host), FHighlighter(std::make_unique<TmwMyGeneralSyn>())
 {
-    FHighlighter = std::make_unique<TmwMyGeneralSyn>();
     ConfigureWeblHighlighter(*FHighlighter);
-    AttachHighlighter(*edCode, *FHighlighter);
-    ConnectGuarded(acLoadKeywords, this, Dialogs(), [this] { acLoadKeywordsExecute(); });
-    ConnectGuarded(acRestoreDefaultKeyWords, this, Dialogs(), [this] { acRestoreDefaultKeyWordsExecute(); });
+    AttachHighlighter(*FHost.editor, *FHighlighter);
 }
 
-bool TfmQuillrunMain::LoadKeywords() { return ::LoadKeywords(Store(), FHighlighter->KeyWords()); }
+TKeywordCommands::~TKeywordCommands() = default;
 
-bool TfmQuillrunMain::SaveKeywords() { return ::SaveKeywords(Store(), FHighlighter->KeyWords()); }
+bool TKeywordCommands::LoadKeywords() { return ::LoadKeywords(*FHost.store, FHighlighter->KeyWords()); }
 
-void TfmQuillrunMain::acLoadKeywordsExecute()
+bool TKeywordCommands::SaveKeywords() { return ::SaveKeywords(*FHost.store, FHighlighter->KeyWords()); }
+
+void TKeywordCommands::LoadKeywordFile()
 {
     TFileDialogOptions odKeywords;
     odKeywords.filter = QStringLiteral("Keyword files (*.keys)|*.keys|Text files (*.txt)|*.txt|") + AllFilesFilter();
     odKeywords.defaultExtension = QStringLiteral(".keys");
     odKeywords.createPrompt = true;
-    const auto chosen = Dialogs().OpenFileName(this, odKeywords);
+    const auto chosen = FHost.dialogs->OpenFileName(FHost.dialogOwner, odKeywords);
     if (!chosen) return;
     const TScreenCursor hourglass(Qt::WaitCursor);
-    LoadKeywordFile(Store(), *chosen, FHighlighter->KeyWords());
+    ::LoadKeywordFile(*FHost.store, *chosen, FHighlighter->KeyWords());
     ShowNewKeywords();
 }
 
-void TfmQuillrunMain::acRestoreDefaultKeyWordsExecute()
+void TKeywordCommands::RestoreDefaults()
 {
     const TScreenCursor hourglass(Qt::WaitCursor);
-    RestoreDefaultKeywords(Store(), FHighlighter->KeyWords());
+    RestoreDefaultKeywords(*FHost.store, FHighlighter->KeyWords());
     ShowNewKeywords();
 }
 
 // Scintilla keeps the styles of lines it has styled; have it style them again, so that
 // the next paint shows the new list, as an editor that colours lines while painting does.
-void TfmQuillrunMain::ShowNewKeywords()
+void TKeywordCommands::ShowNewKeywords()
 {
-    if (auto* lexer = qobject_cast<THighlighterLexer*>(edCode->lexer())) lexer->RestyleShownLines();
+    if (auto* lexer = qobject_cast<THighlighterLexer*>(FHost.editor->lexer())) lexer->RestyleShownLines();
 }

@@ -1,17 +1,14 @@
-// FindText, Find next, Find back, Quick find and Go to line of the main window: the search
-// over the editor's lines, the selection of what was found, and the popups' placement.
-#include "app/ui/MainFU.h"
-#include "util/ui/Application.h"
+#include "search/ui/FindCommands.h"
 
-#include "util/ui/mwCustomEdit.h"
-#include "search/TextSearch.h"
 #include "search/LineNumber.h"
+#include "search/TextSearch.h"
 #include "search/ui/fmGoToLineU.h"
 #include "search/ui/fmQuickSearchU.h"
+#include "util/ui/Application.h"
+#include "util/ui/mwCustomEdit.h"
 
 #include <QAction>
 #include <QStatusBar>
-#include <QTabWidget>
 
 namespace {
 
@@ -26,88 +23,99 @@ private:
     const TmwCustomEdit& FEditor;
 };
 
+void ForgetCommands(TfmQuickSearch* popup)
+{
+    if (!popup) return;
+    popup->OnEnter = nullptr;
+    popup->OnLeave = nullptr;
+}
+
 } // namespace
 
-void TfmQuillrunMain::InitSearchCommands()
+TFindCommands::TFindCommands(TFindCommandsHost host) : FHost(std::move(host)) {}
+
+// A popup that outlives these commands must not call them.
+TFindCommands::~TFindCommands()
 {
-    ConnectGuarded(QuickFind, this, Dialogs(), [this] { QuickFindExecute(); });
-    ConnectGuarded(FindNext, this, Dialogs(), [this] { FindNextExecute(); });
-    // Two commands beyond the action list, reached by their keys only.
-    const auto command = [this](const char* name, const char* caption, QKeySequence key, void (TfmQuillrunMain::*execute)()) {
-        auto* action = new QAction(QString::fromLatin1(caption), this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, [this, execute] { Guarded([this, execute] { (this->*execute)(); }); });
-        return action;
-    };
-    acFindBack = command("acFindBack", "Find back", QKeySequence(Qt::SHIFT | Qt::Key_F3), &TfmQuillrunMain::acFindBackExecute);
-    acGoToLine = command("acGoToLine", "Go to line", QKeySequence(Qt::CTRL | Qt::Key_G), &TfmQuillrunMain::acGoToLineExecute);
+    ForgetCommands(FQuickSearch);
+    ForgetCommands(FGoToLine);
 }
 
-void TfmQuillrunMain::SetQuickSearch(TfmQuickSearch* quickSearch)
+void TFindCommands::SetQuickSearch(TfmQuickSearch* quickSearch)
 {
     FQuickSearch = quickSearch;
-    if (FQuickSearch) FQuickSearch->SetMainWindow(this);
+    if (!FQuickSearch) return;
+    // From the first line, no column limit, under the error box.
+    FQuickSearch->OnEnter = [this](const std::string& text) {
+        bool found = false;
+        RunGuarded(FHost.window, *FHost.dialogs, [&] { found = FindText(text, 0, 0); });
+        return found;
+    };
+    FQuickSearch->OnLeave = [this] { FHost.window->activateWindow(); };
 }
 
-bool TfmQuillrunMain::FindText(const std::string& text, int startColumn, int startLine)
+TfmQuickSearch* TFindCommands::QuickSearch() const { return FQuickSearch; }
+
+TfmGoToLine* TFindCommands::GoToLineBox() const { return FGoToLine; }
+
+bool TFindCommands::FindText(const std::string& text, int startColumn, int startLine)
 {
     FSearchText = text;
-    const auto found = FindTextInLines(TEditorLines(*edCode), text, startColumn, startLine);
+    TmwCustomEdit& editor = *FHost.editor;
+    const auto found = FindTextInLines(TEditorLines(editor), text, startColumn, startLine);
     if (!found) return false;
     const int line = found->line + 1;
-    edCode->SetBlockBegin(found->column, line);
-    edCode->SetBlockEnd(found->column + found->length, line);
+    editor.SetBlockBegin(found->column, line);
+    editor.SetBlockEnd(found->column + found->length, line);
     // The caret goes behind the last matched character, the selection staying.
-    const auto [endColumn, endLine] = edCode->BlockEnd();
-    edCode->SetCaretX(endColumn);
-    edCode->SetCaretY(endLine);
-    edCode->EnsureCursorPosVisible();
+    const auto [endColumn, endLine] = editor.BlockEnd();
+    editor.SetCaretX(endColumn);
+    editor.SetCaretY(endLine);
+    editor.EnsureCursorPosVisible();
     return true;
 }
 
-void TfmQuillrunMain::FindNextExecute()
+void TFindCommands::FindNext()
 {
     if (FSearchText.empty()) {
-        QuickFind->trigger();
+        FHost.quickFind->trigger();
         return;
     }
     // From the caret on, on the caret's own line; the page shown stays.
-    FindText(FSearchText, edCode->CaretX(), edCode->CaretY() - 1);
+    FindText(FSearchText, FHost.editor->CaretX(), FHost.editor->CaretY() - 1);
 }
 
-bool TfmQuillrunMain::FindTextBack(const std::string& text, int startColumn, int startLine)
+bool TFindCommands::FindTextBack(const std::string& text, int startColumn, int startLine)
 {
     FSearchText = text;
-    const auto found = FindTextBackInLines(TEditorLines(*edCode), text, startColumn, startLine);
+    TmwCustomEdit& editor = *FHost.editor;
+    const auto found = FindTextBackInLines(TEditorLines(editor), text, startColumn, startLine);
     if (!found) return false;
     // Mirrored: the caret before the first matched character, the selection reaching back
     // to the end, so the next search back steps on to an earlier line.
     const int line = found->line + 1;
-    edCode->SetBlockBegin(found->column + found->length, line);
-    edCode->SetBlockEnd(found->column, line);
-    edCode->EnsureCursorPosVisible();
+    editor.SetBlockBegin(found->column + found->length, line);
+    editor.SetBlockEnd(found->column, line);
+    editor.EnsureCursorPosVisible();
     return true;
 }
 
-void TfmQuillrunMain::acFindBackExecute()
+void TFindCommands::FindBack()
 {
     if (FSearchText.empty()) {
-        QuickFind->trigger();
+        FHost.quickFind->trigger();
         return;
     }
-    FindTextBack(FSearchText, edCode->CaretX(), edCode->CaretY() - 1);
+    FindTextBack(FSearchText, FHost.editor->CaretX(), FHost.editor->CaretY() - 1);
 }
 
-void TfmQuillrunMain::ShowAtBottomRight(QWidget* popup)
+void TFindCommands::ShowAtBottomRight(QWidget* popup)
 {
     // Outer bounds in screen coordinates: the popup's right edge on the window's right
     // edge, its top one status-bar height above the window's bottom edge.
     const auto place = [&] {
-        const QRect main = frameGeometry();
-        const int top = main.top() + main.height() - sbMain->height();
+        const QRect main = FHost.window->frameGeometry();
+        const int top = main.top() + main.height() - FHost.statusBar->height();
         const int left = main.left() + main.width() - popup->frameGeometry().width();
         popup->move(left, top);
     };
@@ -117,10 +125,10 @@ void TfmQuillrunMain::ShowAtBottomRight(QWidget* popup)
     popup->activateWindow();
 }
 
-void TfmQuillrunMain::QuickFindExecute()
+void TFindCommands::QuickFind()
 {
-    Pages->setCurrentWidget(tsCode);
-    edCode->setFocus();
+    FHost.showCodePage();
+    FHost.editor->setFocus();
     if (!FQuickSearch) {
         FOwnQuickSearch = std::make_unique<TfmQuickSearch>();
         SetQuickSearch(FOwnQuickSearch.get());
@@ -128,22 +136,31 @@ void TfmQuillrunMain::QuickFindExecute()
     ShowAtBottomRight(FQuickSearch);
 }
 
-void TfmQuillrunMain::acGoToLineExecute()
+void TFindCommands::ShowGoToLine()
 {
-    Pages->setCurrentWidget(tsCode);
-    edCode->setFocus();
+    FHost.showCodePage();
+    FHost.editor->setFocus();
     if (!FGoToLine) {
-        FGoToLine = new TfmGoToLine(this);
-        FGoToLine->SetMainWindow(this);
+        FGoToLine = new TfmGoToLine(FHost.window);
+        FGoToLine->OnEnter = [this](const std::string& text) { return GoToLine(text); };
+        FGoToLine->OnLeave = [this] { FHost.window->activateWindow(); };
     }
     ShowAtBottomRight(FGoToLine);
 }
 
-bool TfmQuillrunMain::GoToLine(const std::string& text)
+bool TFindCommands::GoToLine(const std::string& text)
 {
-    const auto line = ParseLineNumber(text, edCode->LineCount());
+    const auto line = ParseLineNumber(text, FHost.editor->LineCount());
     if (!line) return false;
-    edCode->SetCaretXY(1, *line);
-    edCode->EnsureCursorPosVisible();
+    FHost.editor->SetCaretXY(1, *line);
+    FHost.editor->EnsureCursorPosVisible();
     return true;
+}
+
+void TFindCommands::ShowSourcePosition(int line, int column)
+{
+    FHost.showCodePage();
+    FHost.editor->SetCaretXY(column > 0 ? column : 1, line); // lines and columns past the end stop at it
+    FHost.editor->EnsureCursorPosVisible();
+    FHost.editor->setFocus();
 }

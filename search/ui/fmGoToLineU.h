@@ -8,7 +8,6 @@ class TfmGoToLine : public TfmQuickSearch {
     Q_OBJECT
 public:
     explicit TfmGoToLine(QWidget* parent = nullptr);
-    ~TfmGoToLine() override;
 
     void edSearchStrKeyUp(int key) override;
 };

@@ -1,7 +1,6 @@
 #include "search/ui/fmQuickSearchU.h"
 
 #include "util/ui/Application.h"
-#include "app/ui/MainFU.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -26,11 +25,6 @@ TfmQuickSearch::TfmQuickSearch(QWidget* parent)
     edSearchStr->installEventFilter(this);
     SetSearchStrBounds(QRect(3, 2, 342, 21));
     setFocusProxy(edSearchStr);
-}
-
-TfmQuickSearch::~TfmQuickSearch()
-{
-    if (FMain && FMain->QuickSearch() == this) FMain->SetQuickSearch(nullptr);
 }
 
 int TfmQuickSearch::ClientWidth() const { return contentsRect().width(); }
@@ -108,8 +102,8 @@ void TfmQuickSearch::edSearchStrKeyUp(int key)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // From the first line, no column limit; the result is not needed here.
-        if (FMain) FMain->Guarded([this] { FMain->FindText(ToBytes(edSearchStr->text()), 0, 0); });
+        // The popup hides whether or not the text was found.
+        if (OnEnter) (void)OnEnter(ToBytes(edSearchStr->text()));
         CloseForm();
         break;
     case Qt::Key_Escape:
@@ -125,5 +119,5 @@ void TfmQuickSearch::CloseForm()
     const bool wasActive = isActiveWindow();
     hide();
     // The main window takes the activation back, with the code editor focused.
-    if (wasActive && FMain) FMain->activateWindow();
+    if (wasActive && OnLeave) OnLeave();
 }

@@ -4,10 +4,11 @@
 // activation hides it without searching. It is only ever shown and hidden, so the box keeps
 // the last string typed. The go-to-line box (fmGoToLineU.h) is this popup with another Enter.
 #include <QFrame>
-#include <QPointer>
+
+#include <functional>
+#include <string>
 
 class QLineEdit;
-class TfmQuillrunMain;
 
 class TfmQuickSearch : public QFrame {
     Q_OBJECT
@@ -17,12 +18,16 @@ public:
     static constexpr int MinWidth = 200;
 
     explicit TfmQuickSearch(QWidget* parent = nullptr);
-    ~TfmQuickSearch() override;
 
     QLineEdit* edSearchStr = nullptr;
 
-    // The window whose FindText the popup calls.
-    void SetMainWindow(TfmQuillrunMain* window) { FMain = window; }
+    // What Enter does with the box's text: the quick search searches it; the go-to-line box
+    // moves the caret and stays open, its text selected, when this returns false. Unset,
+    // Enter only hides the popup.
+    std::function<bool(const std::string& text)> OnEnter;
+    // The popup was hidden while it was the active window: the window it serves takes the
+    // activation back.
+    std::function<void()> OnLeave;
 
     // The client area: the window inside its thin border.
     int ClientWidth() const;
@@ -46,10 +51,8 @@ protected:
 
 protected:
     void CloseForm();
-    TfmQuillrunMain* MainWindow() const { return FMain; }
 
 private:
-    QPointer<TfmQuillrunMain> FMain;
     // edSearchStr is anchored left, right and bottom: these distances to the client's
     // edges stay fixed when the window is resized.
     int FAnchorLeft = 0;

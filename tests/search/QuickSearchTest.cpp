@@ -70,6 +70,40 @@ TEST_F(QuickSearch, TheWindowMakesThePopupAtTheFirstCtrlFWhenNoneWasHandedIn)
     EXPECT_EQ(made->edSearchStr->text(), QStringLiteral("foo"));
 }
 
+// A handed-in popup destroyed by its giver is no longer used: the window does not reach
+// for it, and the next Ctrl+F makes a popup of its own.
+TEST_F(QuickSearch, APopupDestroyedByItsGiverIsReplacedAtTheNextCtrlF)
+{
+    quickSearch.reset();
+    EXPECT_EQ(window->QuickSearch(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
+    window->QuickFind->trigger();
+    TfmQuickSearch* made = window->QuickSearch();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return made->isVisible() && made->edSearchStr->hasFocus(); }));
+    QTest::keyClicks(made->edSearchStr, QStringLiteral("third"));
+    QTest::keyClick(made->edSearchStr, Qt::Key_Return);
+    EXPECT_EQ(window->edCode->SelText(), "third");
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The window goes while the popup it was handed lives on: Enter and the hiding that gives
+// the activation back call nothing of the gone window (the sanitizer build stops on a call
+// into freed memory), and the popup hides as always.
+TEST_F(QuickSearch, APopupThatOutlivesTheWindowCallsNothingOfIt)
+{
+    OpenWithCtrlF();
+    Type(QStringLiteral("foo"));
+    window.reset();
+    quickSearch->show();
+    quickSearch->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return quickSearch->isActiveWindow(); }));
+    QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Return);
+    EXPECT_FALSE(quickSearch->isVisible());
+    EXPECT_EQ(quickSearch->edSearchStr->text(), "foo");
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 // Guards the placement rule against the main window's position and size: right edges
 // aligned, the popup's top one status-bar height above the main window's bottom.
 TEST_F(QuickSearch, CtrlFFromTheRunPageShowsTheCodePageAndPlacesThePopup)
