@@ -1,6 +1,5 @@
 #include "exec/Configuration.h"
 
-#include "exec/CommandLine.h"
 #include "util/FileSystem.h"
 
 const std::vector<TConfigurationField>& ConfigurationFields()
@@ -35,7 +34,5 @@ TConfiguration DefaultConfiguration()
     config.weblPath = PlatformDefaultJarFolder();
     return config;
 }
-
-std::string TConfiguration::JarPathForCheck() const { return ::JarPathForCheck(weblPath); }
 
 std::string TConfiguration::HelpFilePath() const { return weblPath + PathSeparator() + "WebL.pdf"; }

@@ -27,8 +27,6 @@ struct TConfiguration {
 
     bool operator==(const TConfiguration&) const = default;
 
-    // The file whose existence Run checks: the jar folder part + "WebL.jar".
-    std::string JarPathForCheck() const;
     // The manual WebL Help opens: the folder text as it stands (no check for a separator
     // already at its end), a separator, "WebL.pdf".
     std::string HelpFilePath() const;

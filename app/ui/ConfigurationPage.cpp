@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <stdexcept>
+
 namespace {
 
 struct TPageControl {
@@ -16,37 +18,36 @@ struct TPageControl {
     QCheckBox* box = nullptr;  // a Boolean value
 };
 
-} // namespace
-
-// The control of each stored value but "edLogFileName.Enabled", which is the log file box's
-// own enabled state.
-static TPageControl ControlOf(const TfmQuillrunMain& w, const std::string& entry)
+// The control whose value a stored entry is: the entry names it, "edJRE.Text" the text of the
+// page's control "edJRE" (of a folder or file box, its edit), "cbBackup.Checked" the check of
+// the box "cbBackup". So a new setting is its row in the field table and its control, named
+// so. "edLogFileName.Enabled" is no control's value but the log file box's enabled state,
+// which the click rule of "Log file" keeps. A row without its control stops the window's
+// creation, instead of a setting that silently neither shows nor changes.
+TPageControl ControlOf(const QWidget& page, const TConfigurationField& field)
 {
-    if (entry == "edJRE.Text") return {w.edJRE->Edit(), nullptr};
-    if (entry == "edLogFileName.Text") return {w.edLogFileName->Edit(), nullptr};
-    if (entry == "edWeblPath.Text") return {w.edWeblPath->Edit(), nullptr};
-    if (entry == "cbBackup.Checked") return {nullptr, w.cbBackup};
-    if (entry == "cbDebug.Checked") return {nullptr, w.cbDebug};
-    if (entry == "cbLog.Checked") return {nullptr, w.cbLog};
-    if (entry == "cbPerfCount.Checked") return {nullptr, w.cbPerfCount};
-    if (entry == "cbSaveOnRun.Checked") return {nullptr, w.cbSaveOnRun};
-    if (entry == "cbFTPProxy.Checked") return {nullptr, w.cbFTPProxy};
-    if (entry == "cbHTTPProxy.Checked") return {nullptr, w.cbHTTPProxy};
-    if (entry == "edFTPHost.Text") return {w.edFTPHost, nullptr};
-    if (entry == "edFTPNonProxyHosts.Text") return {w.edFTPNonProxyHosts, nullptr};
-    if (entry == "edFTPPort.Text") return {w.edFTPPort, nullptr};
-    if (entry == "edHTTPHost.Text") return {w.edHTTPHost, nullptr};
-    if (entry == "edHTTPNonProxyHosts.Text") return {w.edHTTPNonProxyHosts, nullptr};
-    if (entry == "edHTTPPort.Text") return {w.edHTTPPort, nullptr};
-    return {};
+    const std::string entry = field.entry;
+    const QString name = QString::fromStdString(entry.substr(0, entry.find('.')));
+    TPageControl control;
+    if (std::holds_alternative<std::string TConfiguration::*>(field.member)) {
+        const auto* browse = page.findChild<TBrowseEdit*>(name);
+        control.edit = browse ? browse->Edit() : page.findChild<QLineEdit*>(name);
+        if (!control.edit) throw std::logic_error("The Configuration page has no edit box for " + entry);
+    } else if (entry.ends_with(".Checked")) {
+        control.box = page.findChild<QCheckBox*>(name);
+        if (!control.box) throw std::logic_error("The Configuration page has no check box for " + entry);
+    }
+    return control;
 }
+
+} // namespace
 
 void TfmQuillrunMain::BindConfigurationPage()
 {
     FConfig = DefaultConfiguration();
     for (const TConfigurationField& field : ConfigurationFields()) {
         ShowConfigurationValue(field.entry);
-        const TPageControl control = ControlOf(*this, field.entry);
+        const TPageControl control = ControlOf(*tsParams, field);
         if (const auto* text = std::get_if<std::string TConfiguration::*>(&field.member)) {
             const auto member = *text;
             connect(control.edit, &QLineEdit::textChanged, this,
@@ -64,7 +65,7 @@ void TfmQuillrunMain::ShowConfigurationValue(const std::string& entry)
 {
     for (const TConfigurationField& field : ConfigurationFields()) {
         if (entry != field.entry) continue;
-        const TPageControl control = ControlOf(*this, entry);
+        const TPageControl control = ControlOf(*tsParams, field);
         if (const auto* text = std::get_if<std::string TConfiguration::*>(&field.member)) {
             const QSignalBlocker quiet(control.edit);
             control.edit->setText(FromBytes(FConfig.**text));

@@ -50,8 +50,7 @@ void TfmQuillrunMain::ApplyDocumentRules()
 
 void TfmQuillrunMain::edCodeChange()
 {
-    FSaved = false;
-    ++FEdits;
+    FDocument.Edited();
     RecoveryEdited();
     ApplySaveAsRule();
     ApplyRunRule();
@@ -61,9 +60,14 @@ void TfmQuillrunMain::edCodeChange()
 
 void TfmQuillrunMain::SetDocumentName(const std::string& name)
 {
-    FFileName = name;
-    setWindowTitle(name.empty() ? QString::fromLatin1(UnnamedCaption)
-                                : QStringLiteral("WebL Editor - ") + FromBytes(name));
+    FDocument.Renamed(name);
+    ShowDocumentName();
+}
+
+void TfmQuillrunMain::ShowDocumentName()
+{
+    setWindowTitle(FFileName.empty() ? QString::fromLatin1(UnnamedCaption)
+                                     : QStringLiteral("WebL Editor - ") + FromBytes(FFileName));
     ApplyDocumentRules();
     SetApplicationTitle(windowTitle());
 }
@@ -86,29 +90,31 @@ bool TfmQuillrunMain::ConfirmSave()
 void TfmQuillrunMain::OpenDocument(const std::string& path)
 {
     if (!ConfirmSave()) return;
-    // Until the new text is in place the document carries no name, so that a failed load
-    // can never be followed by a Save that writes the previous text over that file.
-    SetDocumentName(std::string());
+    // Until the new text is in place the document is a new one: it carries no name, so that a
+    // failed load can never be followed by a Save that writes the previous text over that
+    // file, and the text it had is given up, as the question above allowed.
+    FDocument.New();
+    ShowDocumentName();
     // Anything already there is loaded, or refused when it is no regular file (a folder, a
     // FIFO, a device): only a missing name becomes a new, empty file.
     if (FileExists(path) || DirectoryExists(path)) {
-        FSaved = true;
         // Only the text the editor shows is read (up to the first NUL); file.fileSize tells
         // how much of the file that is.
         const TShownText file = ReadShownText(path, MaxEditorTextBytes);
         edCode->SetFileBytes(file.bytes);
         memoRun->DocumentReplaced();
-        SetDocumentName(path);
+        FDocument.Loaded(path);
+        ShowDocumentName();
         DocumentTaken(file.bytes);
         OfferLeftSaveFiles(this, Dialogs(), path);
         FRecent.Add(RecentPath(FFileName));
         RecentChanged();
     } else {
-        FSaved = true;
         edCode->Clear();
         memoRun->DocumentReplaced();
         edCode->SaveToFile(path);
-        SetDocumentName(path);
+        FDocument.Loaded(path);
+        ShowDocumentName();
         DocumentTaken(std::string());
     }
     Pages->setCurrentWidget(tsCode);
@@ -142,8 +148,8 @@ void TfmQuillrunMain::NewFileExecute()
     edCode->AddEmptyLine();
     memoRun->DocumentReplaced();
     edCode->SetCaretXY(1, 1);
-    SetDocumentName(std::string());
-    FSaved = true;
+    FDocument.New();
+    ShowDocumentName();
     DocumentDiscarded();
 }
 
@@ -159,7 +165,7 @@ bool TfmQuillrunMain::SaveFileExecute()
     const std::string bytes = edCode->FileBytes();
     SaveFileBytes(FFileName, bytes, backup ? BackupPathFor(FFileName) : std::string());
     // Saved only now that the file holds the text.
-    FSaved = true;
+    FDocument.Written();
     DocumentTaken(bytes, true);
     FRecent.Add(RecentPath(FFileName));
     RecentChanged();

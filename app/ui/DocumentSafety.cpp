@@ -351,9 +351,8 @@ bool TfmQuillrunMain::RecoverCopy(TLeftRecovery& item)
         const std::string name = item.damaged ? std::string() : item.record.documentPath;
         edCode->SetFileBytes(item.record.bytes);
         memoRun->DocumentReplaced();
-        SetDocumentName(name);
-        FSaved = false;
-        ApplyDocumentRules();
+        FDocument.Recovered(name);
+        ShowDocumentName();
         FSafety->disk = item.damaged ? TDiskState() : item.record.disk;
         FSafety->diskPath = FFileName;
         // The file may hold bytes after a NUL that the recovered text never showed: a save
@@ -405,7 +404,7 @@ bool TfmQuillrunMain::CheckFileOnDisk(bool beforeSave)
         // Kept as it is: the editor's text is no longer what the file holds, so it counts as
         // modified. This change is not offered again, a close asks to save it, and a save asks
         // before it overwrites the other program's version.
-        FSaved = false;
+        FDocument.ReloadDeclined();
         RecoveryEdited();
     }
     // Modified: asked only when a save would overwrite the other program's change.
@@ -424,7 +423,7 @@ void TfmQuillrunMain::ReloadFromDisk()
 {
     const TShownText file = ReadShownText(FFileName, MaxEditorTextBytes);
     edCode->SetFileBytes(file.bytes);
-    FSaved = true;
+    FDocument.Loaded(FFileName);
     ApplyDocumentRules();
     DocumentTaken(file.bytes);
     TellBytesNotShown();

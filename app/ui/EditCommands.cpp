@@ -56,6 +56,9 @@ bool Contains(const QWidget* window, const QWidget* widget)
 // before any shortcut is looked up (it accepts the shortcut override), so the claim is
 // declined here for enabled actions, and the window's shortcut then runs the action. The
 // code editor routes these keys through its popup menu itself.
+// Only the window's edit boxes are watched: the single-line boxes and the run log made with
+// the window, and those of a child window made later (the go-to-line popup), hooked when
+// that window is first polished, before it is shown.
 // The object also binds the editor's events to the window for as long as it lives.
 class TEditCommandHooks : public QObject {
 public:
@@ -66,7 +69,9 @@ public:
         editor->OnExit = [window] { window->edCodeExit(); };
         editor->OnKeyDown = [window] { window->edCodeKeyDown(); };
         editor->OnClick = [window] { window->edCodeClick(); };
-        qApp->installEventFilter(this);
+        WatchBoxesOf(window);
+        window->memoRun->installEventFilter(this);
+        window->installEventFilter(this); // its children's polish
     }
     ~TEditCommandHooks() override
     {
@@ -76,9 +81,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget == FWindow->edCode || !Contains(FWindow, widget)) return false;
+        if (watched == FWindow) {
+            if (e->type() == QEvent::ChildPolished) WatchBoxesOf(static_cast<QChildEvent*>(e)->child());
+            return false;
+        }
+        if (e->type() != QEvent::ShortcutOverride) return false;
         const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
         for (QAction* action : {FWindow->EditCopy1, FWindow->EditCut1, FWindow->EditPaste1})
             if (action->isEnabled() && action->shortcut() == pressed) {
@@ -89,6 +96,13 @@ public:
     }
 
 private:
+    // The single-line boxes in and under a widget; one hooked twice is watched once.
+    void WatchBoxesOf(QObject* root)
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(root)) box->installEventFilter(this);
+        for (QLineEdit* box : root->findChildren<QLineEdit*>()) box->installEventFilter(this);
+    }
+
     TfmQuillrunMain* FWindow;
 };
 

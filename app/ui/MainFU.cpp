@@ -60,7 +60,6 @@ bool TfmQuillrunMain::Guarded(const std::function<void()>& command)
 void TfmQuillrunMain::FormCreate()
 {
     FStartupFile = FServices.arguments.empty() ? std::string() : FServices.arguments.front();
-    FSaved = true;
 }
 
 void TfmQuillrunMain::showEvent(QShowEvent* e)

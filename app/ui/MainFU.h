@@ -11,6 +11,7 @@
 // below): running scripts (exec/), editing commands (app/EditCommands.cpp), search
 // (search/), keywords (highlight/), settings persistence (app/), About and help (about/).
 #include "exec/Configuration.h"
+#include "app/DocumentState.h"
 #include "app/MruList.h"
 
 #include <QIcon>
@@ -367,11 +368,15 @@ private:
     void ApplySaveAsRule();
     void ApplySaveRule();
     void ApplyDocumentRules(); // Run, Save As, Save
+    void ShowDocumentName();   // the document's name in the caption, then the rules
 
     TMainServices FServices;
-    std::string FFileName;
-    bool FSaved = true;
-    unsigned long FEdits = 0; // user edits of the text since the window was made
+    // The document's state; only its events change it. FFileName, FSaved and FEdits (user
+    // edits since the window was made) are its read-only names.
+    TDocumentState FDocument;
+    const std::string& FFileName = FDocument.FileName();
+    const bool& FSaved = FDocument.Saved();
+    const unsigned long& FEdits = FDocument.Edits();
     std::string FStartupFile;
     TMruList FRecent;
     bool FShown = false;

@@ -5,6 +5,7 @@
 
 #include "util/ui/BrowseEdit.h"
 #include "exec/ui/RunLog.h"
+#include "search/ui/fmGoToLineU.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -217,6 +218,46 @@ TEST_F(EditCommands, ClipboardKeysInASingleLineBox)
                 EXPECT_EQ(triggered.count(), enabled ? 1 : 0);
                 EXPECT_EQ(window->edCode->Text(), "code");
             }
+        }
+    }
+}
+
+// The go-to-line popup is a window of its own, made at the first Ctrl+G, after the window's
+// boxes were hooked: its box takes the clipboard keys as they do, the enabled action first.
+TEST_F(EditCommands, ClipboardKeysInTheGoToLineBox)
+{
+    struct TRow {
+        const char* name;
+        Qt::Key key;
+        QAction* TfmQuillrunMain::*action;
+        const char* expected; // the box afterwards; it held "12", all selected
+        const char* clipboard;
+    };
+    const TRow rows[] = {
+        {"copy", Qt::Key_C, &TfmQuillrunMain::EditCopy1, "12", "12"},
+        {"cut", Qt::Key_X, &TfmQuillrunMain::EditCut1, "", "12"},
+        {"paste", Qt::Key_V, &TfmQuillrunMain::EditPaste1, "3", "3"},
+    };
+    LoadCode("code\r\nmore\r\n");
+    window->acGoToLine->trigger();
+    QApplication::processEvents();
+    QLineEdit* box = window->GoToLineBox()->edSearchStr;
+    for (const TRow& row : rows) {
+        for (const bool enabled : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (enabled ? " enabled" : " disabled"));
+            QAction* action = window.get()->*row.action;
+            action->setEnabled(enabled);
+            QSignalSpy triggered(action, &QAction::triggered);
+            box->setFocus();
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            box->setText(QStringLiteral("12"));
+            box->selectAll();
+            Clipboard()->setText(QStringLiteral("3"));
+            QTest::keyClick(box, row.key, Qt::ControlModifier);
+            EXPECT_EQ(box->text().toStdString(), row.expected);
+            EXPECT_EQ(Clipboard()->text().toStdString(), row.clipboard);
+            EXPECT_EQ(triggered.count(), enabled ? 1 : 0);
         }
     }
 }
