@@ -86,7 +86,7 @@ windows_program() {
     echo "windows: the zip or the installer could not be made"
     status=1
   fi
-  echo "Windows program under Wine: built in $built s (with unpacking the Qt), packed and checked in" \
+  echo "Windows program under Wine: built in $built s, packed and checked in" \
     "$((SECONDS - start - built)) s; Quillrun.exe $(stat -c %s "$build/win-gui/app/Quillrun.exe") bytes," \
     "$(stat -c %s "$build/dist/"*"/Quillrun.exe") stripped"
   return "$status"
