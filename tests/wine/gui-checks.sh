@@ -102,6 +102,8 @@ if within 20 saved; then pass "Save writes CR LF"; else fail "Save wrote: $(od -
 
 # -- F9 runs the saved script through the Win32 runner; the run log shows the engine's output.
 key F9
+# The log's text reaches X through Wine's clipboard bridge, which hands it on with LF where
+# the Windows clipboard holds CR LF; the CRs are dropped here either way.
 log=""
 log_done() {
   click_middle
