@@ -24,4 +24,8 @@ QUILLRUN_TEST_PACKAGES=(libgtest-dev libx11-dev libgmock-dev googletest libbench
   desktop-file-utils appstream shared-mime-info man-db "${QUILLRUN_PACKAGE_PACKAGES[@]}")
 # The Windows build of the core and its tests: MinGW-w64 cross compilers (with POSIX
 # threads) and Wine to run the 64-bit tests. GoogleTest is built from the googletest sources.
-QUILLRUN_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest)
+# The Windows program (scripts/windows-gui.sh) also needs zstd to unpack the prebuilt Qt;
+# its checks under Wine: Xvfb, xdotool, xclip (the clipboard) and netpbm (the screenshot);
+# its installer: nsis.
+QUILLRUN_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest
+  zstd xvfb xauth xdotool xclip netpbm nsis)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UBSan, and runs
-# every test through CTest, then the Windows core tests under Wine. Both halves run even
+# every test through CTest, then the Windows half: the core tests under Wine, and the whole
+# program built with the prebuilt static Qt for MinGW and driven under Wine (tests/wine/),
+# where that Qt is there (../shared/qt-mingw or $QUILLRUN_QT_MINGW). Both halves run even
 # when the first fails; both summaries are printed at the end, and the exit status is
 # non-zero when either half failed.
 set -euo pipefail
@@ -14,8 +16,9 @@ summary() {
   echo
   echo "== Native tests (CTest): $([ "$native_status" -eq 0 ] && echo passed || echo FAILED)"
   grep -E 'tests passed|^[[:space:]]+[0-9]+ - |Errors while running' "$results/native.log" 2>/dev/null || true
-  echo "== Windows core tests (Wine): $([ "$windows_status" -eq 0 ] && echo passed || echo FAILED)"
-  grep -E '^\[  (PASSED|FAILED)  \]|Windows core tests under Wine|^windows:' "$results/windows.log" 2>/dev/null || true
+  echo "== Windows tests (Wine): $([ "$windows_status" -eq 0 ] && echo passed || echo FAILED)"
+  grep -E '^\[  (PASSED|FAILED)  \]|Windows core tests under Wine|Windows program under Wine|^windows:|^wine (gui|installer): FAIL' \
+    "$results/windows.log" 2>/dev/null || true
 }
 
 build="$root/build/test"
@@ -34,7 +37,8 @@ windows_half() {
 for arch in x86_64 i686; do
   cmake -S "$root" -B "$root/build/test-win-$arch" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" -DQUILLRUN_CORE_ONLY=ON || return 1
-  cmake --build "$root/build/test-win-$arch" --target quillrun_core_tests || { echo "windows: $arch build failed"; return 1; }
+  cmake --build "$root/build/test-win-$arch" --target quillrun_core_tests quillrun_win_engine ||
+    { echo "windows: $arch build failed"; return 1; }
 done
 wine64=""
 for f in $(dpkg -L wine64); do # Debian keeps the loader off PATH
@@ -58,7 +62,34 @@ prefix_seconds=$((SECONDS - wine_start))
 local status=0
 "$wine64" "$root/build/test-win-x86_64/tests/quillrun_core_tests.exe" --gtest_brief=1 || status=$?
 echo "Windows core tests under Wine: $((SECONDS - wine_start)) s, of which $prefix_seconds s for the prefix"
+windows_program || status=1
 return "$status"
+}
+# The program for 64-bit Windows with the prebuilt Qt, started under Wine and driven with
+# xdotool on an Xvfb of its own (in the prefix the core tests used).
+windows_program() {
+  source "$root/scripts/windows-gui.sh"
+  local archive build="$root/build/test-win-gui" start=$SECONDS built status=0
+  if ! archive="$(quillrun_qt_mingw_archive)"; then
+    echo "windows: the program's GUI part is skipped: no prebuilt Qt at ${QUILLRUN_QT_MINGW:-$root/../shared/qt-mingw} (set QUILLRUN_QT_MINGW)"
+    return 0
+  fi
+  quillrun_build_windows_gui "$archive" "$build" Release || { echo "windows: the program's build failed"; return 1; }
+  built=$((SECONDS - start))
+  bash "$root/tests/wine/gui-checks.sh" "$build/win-gui/app/Quillrun.exe" \
+    "$root/build/test-win-x86_64/tests/win_engine.exe" "$wine64" "$build/shots" || status=1
+  # The zip and the installer as scripts/package.sh --windows makes them (the installer with
+  # the quicker compressor), installed and uninstalled in the same prefix.
+  if quillrun_windows_package "$build/win-gui" "$build/dist" zlib; then
+    bash "$root/tests/wine/installer-checks.sh" "$(ls "$build/dist/"*-setup.exe)" "$wine64" || status=1
+  else
+    echo "windows: the zip or the installer could not be made"
+    status=1
+  fi
+  echo "Windows program under Wine: built in $built s, packed and checked in" \
+    "$((SECONDS - start - built)) s; Quillrun.exe $(stat -c %s "$build/win-gui/app/Quillrun.exe") bytes," \
+    "$(stat -c %s "$build/dist/"*"/Quillrun.exe") stripped"
+  return "$status"
 }
 # Runs in the pipeline's subshell: its trap clears the Wine prefix when the half ends.
 windows_half 2>&1 | tee "$results/windows.log" || windows_status=1

@@ -220,7 +220,9 @@ void TmwCustomEdit::UpdateGutterWidth()
     const int digits = static_cast<int>(std::to_string(std::max(1, LineCount())).size());
     if (digits == FGutterDigits) return;
     FGutterDigits = digits;
-    const int text = static_cast<int>(SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER),
+    // A text argument goes with a uintptr_t: on 64-bit Windows unsigned long is narrower, and
+    // with it the call would be ambiguous between the text and the colour overloads.
+    const int text = static_cast<int>(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER),
                                                     std::string(static_cast<size_t>(digits), '9').c_str()));
     setMarginWidth(LineNumberMargin, std::max(GutterDesignWidth - BookmarkMarginWidth, text + 8));
 }
@@ -423,7 +425,7 @@ void TmwCustomEdit::IndentBlock(bool indent)
     for (long line = first; line <= last; ++line) {
         const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
         if (indent) {
-            SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(start), " ");
+            SendScintilla(SCI_INSERTTEXT, static_cast<uintptr_t>(start), " ");
         } else if (SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(start)) == ' ') {
             SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start), 1L);
         }
