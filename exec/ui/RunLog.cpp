@@ -1,6 +1,7 @@
 #include "exec/ui/RunLog.h"
 
 #include "util/Errors.h"
+#include "util/ui/ReadableColours.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,8 +41,9 @@ QString Glyph(std::string_view character, bool utf8)
 QColor StyleColour(int style, const QPalette& palette)
 {
     switch (style) {
-    case TRunLog::StyleStatus: return QColor(0, 128, 0);
-    case TRunLog::StyleError: return QColor(255, 0, 0);
+    // Green and red, drawn lighter on a dark palette so that they stay readable.
+    case TRunLog::StyleStatus: return ReadableFixedColour(QColor(0, 128, 0), palette.color(QPalette::Base), palette);
+    case TRunLog::StyleError: return ReadableFixedColour(QColor(255, 0, 0), palette.color(QPalette::Base), palette);
     default: return palette.color(QPalette::Text);
     }
 }
