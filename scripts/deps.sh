@@ -18,10 +18,11 @@ QUILLRUN_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-d
 # The Debian package (scripts/package.sh): dpkg-shlibdeps computes its dependencies, with file.
 QUILLRUN_PACKAGE_PACKAGES=(dpkg-dev file)
 # xdotool and setxkbmap press keys on the tests' own Xvfb in chosen keyboard layouts;
-# desktop-file-utils, appstream, shared-mime-info and man-db check the installed files.
+# desktop-file-utils, appstream, shared-mime-info and man-db check the installed files,
+# lintian the Debian package.
 QUILLRUN_TEST_PACKAGES=(libgtest-dev libx11-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless
   xvfb xauth xdotool x11-xkb-utils
-  desktop-file-utils appstream shared-mime-info man-db "${QUILLRUN_PACKAGE_PACKAGES[@]}")
+  desktop-file-utils appstream shared-mime-info man-db lintian "${QUILLRUN_PACKAGE_PACKAGES[@]}")
 # The Windows build of the core and its tests: MinGW-w64 cross compilers (with POSIX
 # threads) and Wine to run the 64-bit tests. GoogleTest is built from the googletest sources.
 QUILLRUN_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest)
