@@ -9,6 +9,7 @@ TfmGoToLine::TfmGoToLine(QWidget* parent) : TfmQuickSearch(parent)
 {
     setObjectName(QStringLiteral("fmGoToLine"));
     edSearchStr->setObjectName(QStringLiteral("edLineNumber"));
+    edSearchStr->setAccessibleName(QStringLiteral("Go to line"));
 }
 
 // The main window may be half destroyed when its child goes: it is not asked for anything.
