@@ -1,6 +1,7 @@
 #include "exec/LogCharOffsets.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TLogCharOffsets::TLogCharOffsets(const TLogText& text, bool utf8, std::size_t stride)
     : FText(text), FUtf8(utf8), FStride(std::max<std::size_t>(stride, TLogText::kPeekBytes))

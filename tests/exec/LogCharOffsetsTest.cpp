@@ -37,8 +37,9 @@ void ExpectOffsets(TLogCharOffsets& offsets, const std::string& text, const std:
     for (const size_t bytes : ReferenceChars(text)) {
         ASSERT_EQ(offsets.UnitsBefore(position), units) << name << " at byte " << position;
         ASSERT_EQ(offsets.PositionOfUnit(units), position) << name << " at unit " << units;
-        if (bytes == 4) // the second unit of a pair belongs to the same character
+        if (bytes == 4) { // the second unit of a pair belongs to the same character
             ASSERT_EQ(offsets.PositionOfUnit(units + 1), position) << name << " inside the pair at byte " << position;
+        }
         position += bytes;
         units += bytes == 4 ? 2 : 1;
     }
