@@ -4,7 +4,8 @@ Run inside a private D-Bus session (CheckAccessibility.sh). Starts the session's
 an Xvfb and the program with accessibility on, then checks:
 - every focusable control has a name, on each of the three pages;
 - the run log is a text named "Run log" whose text, lines, caret and selection are readable,
-  and which holds the script's output after a run started through the Run action;
+  which holds the script's output after a run started through the Run action, and whose
+  growing text is announced (text-changed:insert events);
 - Tab from a folder box reaches its "..." button (keys from xdotool).
 """
 import os
@@ -21,9 +22,18 @@ def fail(message):
     print("FAIL: " + message, file=sys.stderr)
 
 
+def pump_events():
+    # Events from the bus reach their listeners while the main context runs.
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for(what, condition, patience=60.0):
     deadline = time.monotonic() + patience
     while time.monotonic() < deadline:
+        pump_events()
         try:
             value = condition()
         except Exception:  # the tree changes under us while the window builds
@@ -172,6 +182,15 @@ try:
         if not state.contains(pyatspi.STATE_FOCUSABLE):
             fail("the run log cannot take the focus")
 
+        # What a screen reader hears as the log grows: the inserted text, from the log.
+        inserted = []
+
+        def on_insert(event):
+            if event.source is not None and event.source.name == "Run log":
+                inserted.append(event.any_data)
+
+        pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
+
         # A run, started through the Run action as a screen reader user would.
         run = find(lambda n: n.name == "Run" and n.queryAction() is not None and n.getRole() in
                    (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON))
@@ -184,6 +203,9 @@ try:
                  lambda: "Done." in text.getText(0, -1) and "trouble on line 3" in text.getText(0, -1))
         whole = text.getText(0, -1)
         print("run log over AT-SPI:\n" + whole)
+        wait_for("the insertions announced", lambda: "Done." in "".join(inserted), 10)
+        if "Hello from the script" not in "".join(inserted):
+            fail("the output was not announced: %r" % inserted)
         lines = whole.split("\n")
         for wanted in ("Running...", "Hello from the script", "caf\u00e9 \u20ac \U0001F600 end", "trouble on line 3", "Done."):
             if wanted not in lines:

@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(RunLogAccessible, TextByCharacterOffsetsLinesCaretSelectionAndNotices)
+TEST(RunLogAccessible, TextByCharacterOffsetsLinesCaretSelectionAndClear)
 {
     TRunLog log;
     log.resize(400, 200);
