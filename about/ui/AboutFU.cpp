@@ -17,8 +17,8 @@ namespace {
 
 const char* const CreditLines[] = {
     "Quillrun: A simple editor for the WebL Scripting language.",
-    "Author: The Quillrun developers (quillrun@example.org)",
-    "Home page: https://quillrun.example.org/",
+    "Author: The Quillrun developers (" QUILLRUN_CONTACT_EMAIL_TEXT ")",
+    "Home page: " QUILLRUN_HOMEPAGE_TEXT,
     "",
     "WebL is a scripting language from the Digital/compaq System Research Center.",
     "Home page: http://www.research.compaq.com/SRC/WebL/",

@@ -1,5 +1,6 @@
 // The widgets of the main window's three pages and its status bar.
 #include "app/ui/MainFU.h"
+#include "app/ui/AccessibleNames.h"
 
 #include "util/ui/Application.h"
 #include "util/ui/BrowseEdit.h"
@@ -77,6 +78,7 @@ void TfmQuillrunMain::BuildLayout()
     BuildConfigurationPage();
     Pages->setCurrentWidget(tsRun);
     BuildStatusBar();
+    NameControlsForScreenReaders(*this);
 }
 
 void TfmQuillrunMain::BuildRunPage()

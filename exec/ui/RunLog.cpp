@@ -1,7 +1,10 @@
 #include "exec/ui/RunLog.h"
 
+#include "exec/ui/RunLogAccessible.h"
 #include "util/Errors.h"
+#include "util/ui/ReadableColours.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -40,8 +43,9 @@ QString Glyph(std::string_view character, bool utf8)
 QColor StyleColour(int style, const QPalette& palette)
 {
     switch (style) {
-    case TRunLog::StyleStatus: return QColor(0, 128, 0);
-    case TRunLog::StyleError: return QColor(255, 0, 0);
+    // Green and red, drawn lighter on a dark palette so that they stay readable.
+    case TRunLog::StyleStatus: return ReadableFixedColour(QColor(0, 128, 0), palette.color(QPalette::Base), palette);
+    case TRunLog::StyleError: return ReadableFixedColour(QColor(255, 0, 0), palette.color(QPalette::Base), palette);
     default: return palette.color(QPalette::Text);
     }
 }
@@ -59,6 +63,9 @@ TRunLog::TRunLog(QWidget* parent) : QAbstractScrollArea(parent)
     FUtf8 = false;
 #endif
     FShortLine = TLineCells(FUtf8);
+    FCharOffsets.Reset(FUtf8);
+    InstallRunLogAccessibility();
+    setAccessibleName(QStringLiteral("Run log"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -109,7 +116,9 @@ void TRunLog::AppendRaw(std::string_view text, TLineStyle style)
 {
     if (text.empty()) return;
     const std::size_t firstLine = FText.LineCount() - 1;
+    const std::size_t oldSize = FText.Size();
     FText.Append(text);
+    NotifyInserted(oldSize, text);
     // After a Clear the text starts afresh, and so do its failures.
     if (FText.ReadError().empty()) FReadErrorNoted = false;
     if (!FText.SpillBlocked()) FSpillBlockedNoted = false;
@@ -175,6 +184,54 @@ void TRunLog::SetSelection(std::size_t anchor, std::size_t caret)
     FAnchor = std::min(anchor, FText.Size());
     FCaret = std::min(caret, FText.Size());
     viewport()->update();
+    NotifySelection();
+}
+
+// --- Screen readers ---
+
+QString TRunLog::CharacterText(std::size_t start, std::size_t end) const
+{
+    const std::string bytes = FText.Text(start, end);
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t length = std::max<std::size_t>(1, CharBytes(rest, FUtf8));
+        const auto c = static_cast<unsigned char>(rest[0]);
+        if (c < 0x80) text += QChar(c);
+        else if (length == 1) text += FUtf8 ? QString(QChar(0xFFFD)) : QString::fromLocal8Bit(rest.data(), 1);
+        else text += QString::fromUtf8(rest.data(), static_cast<qsizetype>(length));
+        rest.remove_prefix(length);
+    }
+    return text;
+}
+
+QRect TRunLog::CharacterBox(std::size_t position) const
+{
+    const auto line = static_cast<long>(FText.LineOf(position));
+    const double x = Left() + static_cast<double>(CellOfPosition(position)) * CellWidth();
+    const auto y = static_cast<int>((line - FirstVisibleLine()) * LineHeight());
+    return QRect(static_cast<int>(x), y, std::max(1, static_cast<int>(CellWidth())), LineHeight());
+}
+
+void TRunLog::NotifyInserted(std::size_t oldSize, std::string_view text)
+{
+    if (!QAccessible::isActive()) return;
+    const auto at = static_cast<int>(std::min<std::size_t>(FCharOffsets.UnitsBefore(oldSize), INT_MAX));
+    QAccessibleTextInsertEvent event(this, at, CharacterText(oldSize, oldSize + text.size()));
+    QAccessible::updateAccessibility(&event);
+}
+
+void TRunLog::NotifySelection()
+{
+    if (!QAccessible::isActive()) return;
+    const auto offset = [this](std::size_t p) {
+        return static_cast<int>(std::min<std::size_t>(FCharOffsets.UnitsBefore(p), INT_MAX));
+    };
+    QAccessibleTextCursorEvent cursor(this, offset(FCaret));
+    QAccessible::updateAccessibility(&cursor);
+    QAccessibleTextSelectionEvent selection(this, offset(std::min(FAnchor, FCaret)), offset(std::max(FAnchor, FCaret)));
+    QAccessible::updateAccessibility(&selection);
 }
 
 QString TRunLog::SelectedText() const

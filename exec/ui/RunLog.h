@@ -7,7 +7,8 @@
 // on a fixed grid of cells, scanning no more of a line than it shows: a script may print
 // hundreds of megabytes, or a single line of megabytes, while the window stays quick.
 // Selecting with the mouse or the keys, copying and scrolling work as in any text view;
-// typing is discarded.
+// typing is discarded. Screen readers read it as a text named "Run log" (RunLogAccessible.h).
+#include "exec/LogCharOffsets.h"
 #include "exec/LogColumns.h"
 #include "exec/LogText.h"
 #include "exec/PositionLine.h"
@@ -107,7 +108,15 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    friend class TRunLogAccessible;
     void AppendRaw(std::string_view text, TLineStyle style);
+    // For screen readers: the text of a range as characters (line breaks and tabs as they
+    // are), the box of a character in the viewport, and the notices of changes.
+    QString CharacterText(std::size_t start, std::size_t end) const;
+    QRect CharacterBox(std::size_t position) const;
+    std::size_t LineOfPosition(std::size_t position) const { return FText.LineOf(position); }
+    void NotifyInserted(std::size_t oldSize, std::string_view text);
+    void NotifySelection();
     // Once a block could not be read back: the red line saying so, once, after the current
     // event (a paint does not write to the log).
     void NoteReadError() const;
@@ -128,6 +137,7 @@ private:
     void UpdateScrollBars();
 
     TLogText FText;
+    mutable TLogCharOffsets FCharOffsets{FText}; // screen readers' offsets
     QFont FFont;
     QFont FBold;
     mutable double FCellWidth = 0;

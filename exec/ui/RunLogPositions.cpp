@@ -3,6 +3,8 @@
 // context menu, and clearing it.
 #include "exec/ui/RunLog.h"
 
+#include <QAccessible>
+
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -88,7 +90,14 @@ void TRunLog::AddMenuActions(QMenu& menu) const
 
 void TRunLog::Clear()
 {
+    // Screen readers hear what went; a huge log is not read back for it.
+    constexpr std::size_t kMostNoticeBytes = std::size_t {16} << 20;
+    if (QAccessible::isActive() && FText.Size() > 0 && FText.Size() <= kMostNoticeBytes) {
+        QAccessibleTextRemoveEvent event(this, 0, CharacterText(0, FText.Size()));
+        QAccessible::updateAccessibility(&event);
+    }
     FText.Clear();
+    FCharOffsets.Reset(FUtf8);
     FLongLines.clear();
     FLineStyles.clear();
     FPositionLines.clear();

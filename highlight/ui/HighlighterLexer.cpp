@@ -1,7 +1,10 @@
 #include "highlight/ui/HighlighterLexer.h"
 
+#include "util/ui/ReadableColours.h"
+
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -74,7 +77,11 @@ QColor THighlighterLexer::Resolve(TColor color) const
 QColor THighlighterLexer::color(int style) const
 {
     const auto* attr = AttributeForStyle(style);
-    return Resolve(attr ? attr->Foreground() : clWindowText);
+    const TColor foreground = attr ? attr->Foreground() : clWindowText;
+    if (foreground.IsSystem()) return Resolve(foreground);
+    // A fixed colour: on a dark palette a lighter one of its hue, readable on the style's paper.
+    const QPalette palette = editor() ? editor()->palette() : QGuiApplication::palette();
+    return ReadableFixedColour(Resolve(foreground), paper(style), palette);
 }
 
 QColor THighlighterLexer::paper(int style) const
@@ -107,14 +114,23 @@ const char* THighlighterLexer::wordCharacters() const
 
 void THighlighterLexer::setEditor(QsciScintilla* editor)
 {
+    if (QsciScintilla* old = this->editor()) old->removeEventFilter(this);
     QsciLexerCustom::setEditor(editor);
     if (!editor) return;
+    // A new palette (a dark one, say) changes the system colours and how fixed ones are drawn.
+    editor->installEventFilter(this);
     setDefaultColor(Resolve(clWindowText));
     setDefaultPaper(Resolve(clWindow));
     ConfigureStrikeIndicators();
     // QScintilla keeps a lexer's word characters for itself; Scintilla needs them too for
     // word-wise caret moves and the word at a position.
     editor->SendScintilla(Sci::SCI_SETWORDCHARS, FWordCharacters.c_str());
+}
+
+bool THighlighterLexer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && watched == editor()) Repaint();
+    return QsciLexerCustom::eventFilter(watched, event);
 }
 
 void THighlighterLexer::SetBaseFont(const QFont& font)

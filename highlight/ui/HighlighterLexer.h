@@ -43,6 +43,7 @@ public:
     const char* wordCharacters() const override;
     void setEditor(QsciScintilla* editor) override;
     void styleText(int start, int end) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // THighlighterEditor: new colours, comment syntax or keywords. Reapplies the styles
     // and marks the whole text for restyling; Scintilla restyles what it shows.

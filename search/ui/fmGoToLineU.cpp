@@ -8,6 +8,7 @@ TfmGoToLine::TfmGoToLine(QWidget* parent) : TfmQuickSearch(parent)
 {
     setObjectName(QStringLiteral("fmGoToLine"));
     edSearchStr->setObjectName(QStringLiteral("edLineNumber"));
+    edSearchStr->setAccessibleName(QStringLiteral("Go to line"));
 }
 
 void TfmGoToLine::edSearchStrKeyUp(int key)

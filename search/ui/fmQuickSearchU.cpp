@@ -22,6 +22,7 @@ TfmQuickSearch::TfmQuickSearch(QWidget* parent)
 
     edSearchStr = new QLineEdit(this);
     edSearchStr->setObjectName(QStringLiteral("edSearchStr"));
+    edSearchStr->setAccessibleName(QStringLiteral("Quick search"));
     edSearchStr->installEventFilter(this);
     SetSearchStrBounds(QRect(3, 2, 342, 21));
     setFocusProxy(edSearchStr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the configured build with CPack and checks it: its control
 # data (dependencies computed from the shared libraries, Java recommended, not required),
-# its file list, and the program and files unpacked from it with dpkg-deb.
+# its file list, the program and files unpacked from it with dpkg-deb, one project address
+# throughout, and lintian.
 # Usage: CheckDebianPackage.sh BUILD_DIR VERSION
 set -euo pipefail
 build="$1"
@@ -26,6 +27,8 @@ done
 grep -qi java <<<"$depends" && fail "Java is required instead of recommended: $depends"
 grep -q java <<<"$(field Recommends)" || fail "Recommends names no Java runtime: $(field Recommends)"
 [ -n "$(field Description)" ] || fail "no Description"
+# A maintainer a user can write to.
+grep -Eq '^[^<>]+ <[^@<> ]+@[^@<> ]+\.[a-z]+>$' <<<"$(field Maintainer)" || fail "Maintainer without an address: $(field Maintainer)"
 
 # The files, and nothing else, owned by root.
 listed="$(dpkg-deb -c "$deb")"
@@ -36,4 +39,22 @@ diff <(awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' <<<"$listed" | sort) <(
 dpkg-deb -x "$deb" "$out/root"
 check_desktop_files "$out/root/usr/share" "$version"
 check_program "$out/root/usr/bin/quillrun" "$version"
+
+# One project address: the package's home page is the AppStream one and the About box's, and
+# the maintainer's address is the About box's author address; the copyright file names both.
+homepage="$(field Homepage)"
+address="$(sed -E 's/.*<(.*)>$/\1/' <<<"$(field Maintainer)")"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$out/root/usr/share/metainfo/org.quillrun.Quillrun.metainfo.xml" ||
+  fail "AppStream home page is not $homepage: $(grep homepage "$out/root/usr/share/metainfo/org.quillrun.Quillrun.metainfo.xml")"
+about="$(grep -ao 'Home page: https\?://[^[:space:][:cntrl:]]*' "$out/root/usr/bin/quillrun" | grep -v research.compaq || true)"
+[ "$about" = "Home page: $homepage" ] || fail "About box home page '$about' is not $homepage"
+grep -aqF "($address)" "$out/root/usr/bin/quillrun" || fail "About box does not name $address"
+copyright="$out/root/usr/share/doc/quillrun/copyright"
+[ -f "$copyright" ] || fail "no copyright file"
+grep -qx "Upstream-Contact: .*<$address>" "$copyright" || fail "copyright names no contact $address"
+grep -qx "Source: $homepage" "$copyright" || fail "copyright names no source $homepage"
+
+# Debian's own check of the package: no errors.
+lintian_out="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian: $lintian_out"
+grep '^E: ' <<<"$lintian_out" && fail "lintian reports errors"
 echo "package $(basename "$deb") checked: Depends: $depends"

@@ -39,6 +39,15 @@ check_desktop_files() {
   [ -z "$out" ] || fail "man --warnings: $out"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$share/man/man1/quillrun.1.gz" 2>/dev/null | grep -q 'quillrun - editor and launcher for WebL scripts' ||
     fail "manual page: no NAME line"
+  # The keys, the signals' effect and the files a user looks for.
+  local manual
+  manual="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$share/man/man1/quillrun.1.gz" 2>/dev/null)"
+  for heading in KEYS SIGNALS FILES; do
+    grep -qx "$heading" <<<"$manual" || fail "manual page: no $heading section"
+  done
+  for text in 'F9' 'Ctrl+F2' 'SIGTERM' 'Quillrun.ini' 'Quillrun/recovery/'; do
+    grep -qF "$text" <<<"$manual" || fail "manual page does not mention $text"
+  done
 
   local size png
   for size in 16 22 24 32 48 64 128 256; do

@@ -11,6 +11,7 @@
 #include "app/ui/ProgramStyle.h"
 #include "util/ui/mwCustomEdit.h"
 #include "search/ui/fmQuickSearchU.h"
+#include "support/DarkPalette.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -81,6 +82,39 @@ struct TShotContext {
     TMainServices services; // for a shot that needs a window of its own
 };
 
+#ifdef QUILLRUN_ENGINE_JAR
+QWidget* RunLogShot(TShotContext& c)
+{
+    // A window of its own, so that the other shots keep their empty log. It runs the
+    // stand-in engine once, then once more with a jar folder that does not exist.
+    auto* w = new TfmQuillrunMain(c.services);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->move(0, 0);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowExposed(w)) std::cerr << "the run log window did not show\n";
+    const std::string engine = c.dir.File("webl") + "/";
+    std::filesystem::create_directories(engine);
+    std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, engine + "WebL.jar", std::filesystem::copy_options::overwrite_existing);
+    const std::string script = c.dir.File("fetch.webl");
+    WriteBytes(script,
+               "#!out Fetching http://www.example.org/ ...\r\n"
+               "#!out 200 OK, 1256 bytes\r\n"
+               "#!out 3 links:\r\n"
+               "#!out   18: More information...\r\n"
+               "#!out   4: Home\r\n"
+               "#!err Warning: link 3 has no text\r\n"
+               "#!nonl Total: 2 links with text\r\n");
+    w->OpenDocument(script);
+    w->edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -cp"));
+    w->edWeblPath->SetText(QString::fromStdString(engine));
+    w->RunProg->trigger();
+    w->edWeblPath->SetText(QStringLiteral("/opt/webl/"));
+    w->RunProg->trigger();
+    return w;
+}
+#endif
+
 using TShot = std::function<QWidget*(TShotContext&)>;
 
 std::map<std::string, TShot>& Shots()
@@ -145,35 +179,19 @@ std::map<std::string, TShot>& Shots()
                                               ChangedOnDiskCaption(), TMsgButtons::YesNo, TMsgIcon::Warning);
              return ShowBox(box);
          }},
+        {"code-page-dark", [](TShotContext& c) -> QWidget* {
+             // A dark palette: the fixed colours lighter, the caret light (reset after the shot).
+             QApplication::setPalette(DarkPalette());
+             c.window.Pages->setCurrentWidget(c.window.tsCode);
+             c.window.edCode->SetCaretXY(5, 3);
+             c.window.edCode->setFocus();
+             return &c.window;
+         }},
 #ifdef QUILLRUN_ENGINE_JAR
-        {"run-log", [](TShotContext& c) -> QWidget* {
-             // A window of its own, so that the other shots keep their empty log. It runs the
-             // stand-in engine once, then once more with a jar folder that does not exist.
-             auto* w = new TfmQuillrunMain(c.services);
-             w->setAttribute(Qt::WA_DeleteOnClose);
-             w->move(0, 0);
-             w->show();
-             w->activateWindow();
-             if (!QTest::qWaitForWindowExposed(w)) std::cerr << "the run log window did not show\n";
-             const std::string engine = c.dir.File("webl") + "/";
-             std::filesystem::create_directories(engine);
-             std::filesystem::copy_file(QUILLRUN_ENGINE_JAR, engine + "WebL.jar", std::filesystem::copy_options::overwrite_existing);
-             const std::string script = c.dir.File("fetch.webl");
-             WriteBytes(script,
-                        "#!out Fetching http://www.example.org/ ...\r\n"
-                        "#!out 200 OK, 1256 bytes\r\n"
-                        "#!out 3 links:\r\n"
-                        "#!out   18: More information...\r\n"
-                        "#!out   4: Home\r\n"
-                        "#!err Warning: link 3 has no text\r\n"
-                        "#!nonl Total: 2 links with text\r\n");
-             w->OpenDocument(script);
-             w->edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -cp"));
-             w->edWeblPath->SetText(QString::fromStdString(engine));
-             w->RunProg->trigger();
-             w->edWeblPath->SetText(QStringLiteral("/opt/webl/"));
-             w->RunProg->trigger();
-             return w;
+        {"run-log", [](TShotContext& c) -> QWidget* { return RunLogShot(c); }},
+        {"run-log-dark", [](TShotContext& c) -> QWidget* {
+             QApplication::setPalette(DarkPalette());
+             return RunLogShot(c);
          }},
         {"position-line", [](TShotContext& c) -> QWidget* {
              // The engine names its copy and the script with line numbers: those log lines are
@@ -296,6 +314,7 @@ int main(int argc, char** argv)
 
     TShotContext context{window, dir, {&store, &dialogs, {}}};
     const QFont defaultFont = QApplication::font();
+    const QPalette defaultPalette = QApplication::palette();
     for (const std::string& name : wanted) {
         const auto shot = Shots().find(name);
         if (shot == Shots().end()) {
@@ -306,6 +325,7 @@ int main(int argc, char** argv)
         Save(shown, out + "/" + name + ".png");
         if (shown != &window) shown->close();
         QApplication::setFont(defaultFont);
+        QApplication::setPalette(defaultPalette);
     }
     return 0;
 }

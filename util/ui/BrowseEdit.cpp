@@ -13,7 +13,7 @@ TBrowseEdit::TBrowseEdit(QWidget* parent)
     layout->addWidget(FEdit, 1);
     layout->addWidget(FButton);
     FButton->setText(QStringLiteral("..."));
-    FButton->setFocusPolicy(Qt::NoFocus);
+    FButton->setFocusPolicy(Qt::TabFocus);
     setFocusProxy(FEdit);
     connect(FButton, &QToolButton::clicked, this, [this] {
         if (!OnBrowse) return;
@@ -23,3 +23,9 @@ TBrowseEdit::TBrowseEdit(QWidget* parent)
 
 QString TBrowseEdit::Text() const { return FEdit->text(); }
 void TBrowseEdit::SetText(const QString& text) { FEdit->setText(text); }
+
+void TBrowseEdit::SetLabel(const QString& label)
+{
+    FEdit->setAccessibleName(label);
+    FButton->setAccessibleName(QStringLiteral("Browse for ") + label);
+}

@@ -3,6 +3,7 @@
 #include "util/KeyRouting.h"
 #include "util/TextFile.h"
 #include "util/FileSystem.h"
+#include "util/ui/ReadableColours.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -25,6 +26,18 @@ constexpr Qt::KeyboardModifiers Alt = Qt::AltModifier;
 constexpr Qt::KeyboardModifiers ShiftAlt = Qt::ShiftModifier | Qt::AltModifier;
 
 using C = TEditorCommand;
+
+// The colours that follow the palette: the gutter in the button face (the bookmarks' column
+// too, behind their digits), and the caret, black as ever on a light palette and the
+// palette's text colour on a dark one, where black would not show.
+void ApplyPaletteColours(TmwCustomEdit& editor)
+{
+    const QPalette palette = editor.palette();
+    editor.setMarginsBackgroundColor(palette.color(QPalette::Button));
+    editor.SendScintilla(QsciScintillaBase::SCI_SETMARGINBACKN, TmwCustomEdit::BookmarkMargin, palette.color(QPalette::Button));
+    editor.setMarginsForegroundColor(palette.color(QPalette::ButtonText));
+    editor.setCaretForegroundColor(IsDarkPalette(palette) ? palette.color(QPalette::Text) : QColor(Qt::black));
+}
 
 std::vector<TKeyBinding> BuildBindings()
 {
@@ -156,11 +169,8 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     setMarginType(LineNumberMargin, NumberMargin);
     setMarginType(BookmarkMargin, SymbolMargin);
     setMarginWidth(BookmarkMargin, BookmarkMarginWidth);
-    setMarginsBackgroundColor(palette().color(QPalette::Button));
-    // The bookmarks' column in the face colour too, behind their digits as well.
     SendScintilla(SCI_SETMARGINTYPEN, BookmarkMargin, SC_MARGIN_COLOUR);
-    SendScintilla(SCI_SETMARGINBACKN, BookmarkMargin, palette().color(QPalette::Button));
-    setMarginsForegroundColor(palette().color(QPalette::ButtonText));
+    ApplyPaletteColours(*this);
     SendScintilla(SCI_SETMARGINMASKN, BookmarkMargin, 0xFFC00UL);
     // The design width until the editor is first shown: measuring the numbers would load
     // the editor's font at start-up, while the window opens on another page.
@@ -490,6 +500,7 @@ const TKeyBinding* TmwCustomEdit::BindingFor(const QKeyEvent* e) const
 
 bool TmwCustomEdit::event(QEvent* e)
 {
+    if (e->type() == QEvent::PaletteChange) ApplyPaletteColours(*this);
     if (e->type() == QEvent::ShortcutOverride) {
         auto* ke = static_cast<QKeyEvent*>(e);
         if (PopupActionFor(ke) || BindingFor(ke)) {
