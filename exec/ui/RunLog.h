@@ -16,6 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -52,6 +53,8 @@ public:
     // Whether the log can take more output: false while its scratch file cannot grow (the
     // log has said so in a red line), until a new try finds room.
     bool HasRoom() { return FText.HasRoom(); }
+    // Waits for the scratch file's writes under way and takes them: a settled log to check.
+    void FinishSpills() { FText.FinishSpills(); }
     // Bytes of the log kept in its scratch file rather than in memory.
     std::size_t SpilledBytes() const { return FText.SpilledBytes(); }
     std::size_t Length() const { return FText.Size(); }
@@ -108,6 +111,10 @@ protected:
 
 private:
     void AppendRaw(std::string_view text, TLineStyle style);
+    // The red line when old blocks cannot be put in the scratch file, once until they can.
+    void NoteSpillBlocked();
+    // The scratch file's writes that finished on the writer's thread, taken in the event loop.
+    void SpillsFinished();
     // Once a block could not be read back: the red line saying so, once, after the current
     // event (a paint does not write to the log).
     void NoteReadError() const;
@@ -160,6 +167,7 @@ private:
     bool FRepaintDue = false; // a repaint after appends is on its way
     mutable bool FReadErrorNoted = false; // the red line for a failed read-back is written or queued
     bool FSpillBlockedNoted = false;      // the red line for a scratch file that cannot grow is written
+    std::atomic<bool> FSpillsDue {false}; // a SpillsFinished is on its way
     long FWantCell = -1; // the column kept by Up and Down
     bool FSelecting = false;
 };
