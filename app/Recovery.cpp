@@ -1,6 +1,7 @@
 #include "app/Recovery.h"
 
 #include "util/FileSystem.h"
+#include "util/ThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -317,6 +318,7 @@ void TRecoveryWriter::Wait()
 
 void TRecoveryWriter::Work()
 {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
         FWake.wait(lock, [this] { return FStop || FPendingWrite || FPendingRemove; });

@@ -1,5 +1,7 @@
 #include "util/ScratchWriter.h"
 
+#include "util/ThreadPriority.h"
+
 #include <utility>
 
 TScratchWriter::TScratchWriter(TScratchFile& file, std::function<void()> onFinished)
@@ -59,6 +61,7 @@ void TScratchWriter::Drop()
 
 void TScratchWriter::Work()
 {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
         FWake.wait(lock, [this] { return FStop || !FQueue.empty(); });
