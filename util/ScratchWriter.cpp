@@ -1,7 +1,5 @@
 #include "util/ScratchWriter.h"
 
-#include "util/ThreadPriority.h"
-
 #include <utility>
 
 TScratchWriter::TScratchWriter(TScratchFile& file, std::function<void()> onFinished)
@@ -61,7 +59,6 @@ void TScratchWriter::Drop()
 
 void TScratchWriter::Work()
 {
-    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
         FWake.wait(lock, [this] { return FStop || !FQueue.empty(); });

@@ -44,6 +44,7 @@ void TfmQuillrunMain::InitRunCommands()
     host.showRunPage = [this] { Pages->setCurrentWidget(tsRun); };
     host.phaseChanged = [this](TRunPhase phase) { RunPhaseChanged(phase); };
     FScriptRun = std::make_unique<TScriptRun>(std::move(host));
+    memoRun->OnRoom = [this] { FScriptRun->OutputRoomAgain(); };
     InitRunLogCommands();
 
     connect(RunProg, &QAction::triggered, this, [this] {

@@ -84,6 +84,7 @@ void TRunLog::SpillsFinished()
     FSpillsDue = false;
     FText.TakeSpills();
     NoteSpillBlocked();
+    if (!FText.SpillBlocked() && OnRoom) OnRoom();
 }
 
 void TRunLog::NoteSpillBlocked()

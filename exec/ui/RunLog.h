@@ -85,6 +85,9 @@ public:
     void DocumentReplaced() { ++FDocumentNumber; } // New, Open or a recovered copy took its place
     std::function<std::string()> DocumentName; // the document's file, absolute; empty when unnamed
     std::function<void(TSourcePosition)> OnPositionChosen;
+    // Called when writes to the scratch file have finished and the log is not blocked: a
+    // run waiting for room may read on.
+    std::function<void()> OnRoom;
     // Notices for the status bar: a refused copy, a position line of another document.
     std::function<void(const std::string&)> OnNotice;
     std::optional<TSourcePosition> PositionOfLine(std::size_t line) const;
