@@ -1,6 +1,7 @@
 #include "app/Recovery.h"
 
 #include "util/FileSystem.h"
+#include "util/ThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -287,11 +288,12 @@ TRecoveryWriter::~TRecoveryWriter()
     FThread.join();
 }
 
-void TRecoveryWriter::Write(TRecoveryRecord record)
+void TRecoveryWriter::Write(TRecoveryRecord record, TComplete complete)
 {
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FPendingWrite = std::move(record);
+        FPendingComplete = std::move(complete);
         FPendingRemove = false;
     }
     FWake.notify_all();
@@ -302,6 +304,7 @@ void TRecoveryWriter::Remove()
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FPendingWrite.reset();
+        FPendingComplete = nullptr;
         FPendingRemove = true;
     }
     FWake.notify_all();
@@ -315,16 +318,19 @@ void TRecoveryWriter::Wait()
 
 void TRecoveryWriter::Work()
 {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
         FWake.wait(lock, [this] { return FStop || FPendingWrite || FPendingRemove; });
         if (!FPendingWrite && !FPendingRemove) return; // stopped with nothing left to do
         std::optional<TRecoveryRecord> write = std::exchange(FPendingWrite, std::nullopt);
+        const TComplete complete = std::exchange(FPendingComplete, nullptr);
         const bool remove = std::exchange(FPendingRemove, false);
         FBusy = true;
         lock.unlock();
         // A failed write keeps the previous copy; the next edit tries again.
         if (write) {
+            if (complete) complete(*write);
             std::string failure;
             errno = 0;
             if (FFile.empty()) failure = "There is no recovery folder.";

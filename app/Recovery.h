@@ -104,7 +104,11 @@ public:
     TRecoveryWriter(const TRecoveryWriter&) = delete;
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
 
-    void Write(TRecoveryRecord record); // the new copy, written new and renamed over the old
+    // Finishes a record on the writer's thread before it is written (the window's copy of
+    // the editor's text made into the bytes a save would write).
+    using TComplete = std::function<void(TRecoveryRecord&)>;
+    // The new copy, written new and renamed over the old.
+    void Write(TRecoveryRecord record, TComplete complete = {});
     void Remove();                      // the copy deleted
     void Wait();                        // returns once every request is done
 
@@ -116,6 +120,7 @@ private:
     std::condition_variable FWake;
     std::condition_variable FIdle;
     std::optional<TRecoveryRecord> FPendingWrite;
+    TComplete FPendingComplete;
     bool FPendingRemove = false;
     bool FBusy = false;
     bool FStop = false;

@@ -33,6 +33,9 @@ TLogText::TLogText(std::size_t blockBytes, std::size_t memoryBlocks)
 
 void TLogText::Clear()
 {
+    // The writer lets go of the blocks before they go.
+    if (FWriter) FWriter->Drop();
+    FQueuedBlocks = 0;
     FBlocks.clear();
     FSize = FStartCount = FLastLineCells = FWidestCells = 0;
     FLastByte = '\0';
@@ -117,11 +120,47 @@ void TLogText::Append(std::string_view bytes)
 
 bool TLogText::HasRoom()
 {
-    if (FSpillBlocked) {
+    TakeSpills();
+    // A new try, when none is under way; the blocks stay blocked until it has written them.
+    if (FSpillBlocked && FQueuedBlocks == 0) {
         FSpillBlocked = false;
-        SpillOldBlocks();
+        SpillOldBlocks(); // blocked again at once when there is still no file
+        if (FQueuedBlocks > 0) FSpillBlocked = true;
     }
-    return !FSpillBlocked;
+    return !FSpillBlocked && FQueuedBlocks < kMostQueuedBlocks;
+}
+
+void TLogText::TakeSpills()
+{
+    if (FWriter) TakeWritten(FWriter->Take());
+}
+
+void TLogText::FinishSpills()
+{
+    if (FWriter) TakeWritten(FWriter->Finish());
+}
+
+void TLogText::TakeWritten(const TScratchWriter::TResult& result)
+{
+    for (std::size_t i = 0; i < result.written; ++i) {
+        TBlock& block = FBlocks[FSpilledBlocks];
+        block.sample = SampleOf(block.bytes.get());
+        FSpare = std::move(block.bytes);
+        FSpareStarts = std::move(block.starts);
+        block.starts = TStarts();
+        ++FSpilledBlocks;
+        --FQueuedBlocks;
+    }
+    if (result.failed) {
+        // No folder room or a full disk: nothing is lost, the blocks wait in memory until
+        // HasRoom finds room for them.
+        FSpillBlocked = true;
+        FSpillError = result.error;
+        FQueuedBlocks = 0;
+    } else if (FSpillBlocked && result.written > 0 && FQueuedBlocks == 0) {
+        FSpillBlocked = false; // the new try wrote every waiting block
+        FSpillError.clear();
+    }
 }
 
 TLogText::TSample TLogText::SampleOf(const char* bytes) const
@@ -136,23 +175,23 @@ TLogText::TSample TLogText::SampleOf(const char* bytes) const
 
 void TLogText::SpillOldBlocks()
 {
+    TakeSpills();
+    if (FSpillBlocked) return; // a write failed meanwhile
     // A block goes once it is out of the newest FMemoryBlocks and its guard is complete (so
-    // also a CR at its end knows whether an LF follows).
-    while (FBlocks.size() - FSpilledBlocks > FMemoryBlocks && FSize >= (FSpilledBlocks + 1) * FBlockBytes + kGuard) {
-        TBlock& block = FBlocks[FSpilledBlocks];
-        if ((!FSpill.IsOpen() && !FSpill.Open())
-            || !FSpill.WriteAt(static_cast<std::uint64_t>(FSpilledBlocks) * SlotBytes(), block.bytes.get(), SlotBytes())) {
-            // No folder or a full disk: nothing is lost, the block waits in memory until
-            // HasRoom finds room for it.
+    // also a CR at its end knows whether an LF follows); from then on its bytes never change,
+    // and the writer reads them while this thread goes on appending.
+    for (;;) {
+        const std::size_t next = FSpilledBlocks + FQueuedBlocks;
+        if (FBlocks.size() - next <= FMemoryBlocks || FSize < (next + 1) * FBlockBytes + kGuard) return;
+        if (!FSpill.IsOpen() && !FSpill.Open()) {
+            // No folder: the block waits in memory until HasRoom finds room for it.
             FSpillBlocked = true;
-            FSpillError = FSpill.LastError();
+            FSpillError = FSpill.WriteError();
             return;
         }
-        block.sample = SampleOf(block.bytes.get());
-        FSpare = std::move(block.bytes);
-        FSpareStarts = std::move(block.starts);
-        block.starts = TStarts();
-        ++FSpilledBlocks;
+        if (!FWriter) FWriter = std::make_unique<TScratchWriter>(FSpill, FSpillListener);
+        FWriter->Write(static_cast<std::uint64_t>(next) * SlotBytes(), FBlocks[next].bytes.get(), SlotBytes());
+        ++FQueuedBlocks;
     }
 }
 
@@ -187,7 +226,7 @@ bool TLogText::ReadBack(std::size_t block, TCached& slot) const
 {
     char* bytes = slot.bytes.get();
     if (!FSpill.ReadAt(static_cast<std::uint64_t>(block) * SlotBytes(), bytes, SlotBytes())) {
-        if (FReadError.empty()) FReadError = FSpill.LastError();
+        if (FReadError.empty()) FReadError = FSpill.ReadError();
         return false;
     }
     // Its line starts, as the index found them: after every LF, and after every CR that no

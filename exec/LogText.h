@@ -15,14 +15,21 @@
 // A view from Peek or Piece into a spilled block stays valid until kCachedBlocks - 1 other
 // spilled blocks have been read, or the next Append.
 //
+// Spilled blocks are written by a thread of their own (TScratchWriter): a full block is
+// handed to it and keeps its memory, and is read from there, until the write is done, so
+// that the thread that appends never waits for the disk. The results are taken at the next
+// Append, HasRoom or TakeSpills; SetSpillListener hears when one is ready.
+//
 // When the scratch file fails. A block that cannot be read back (the file was cut short or
 // damaged, the disk failed) is never replaced by made-up text: for drawing it reads as blanks
 // with its lines empty at its end, so that every line still has its place; ReadError() says
 // why, and ExactText and EachPiece raise instead of handing out such a block. A block that
-// cannot be written (the disk is full) stays in memory: SpillBlocked() says so, the text
-// takes what it is given all the same, and HasRoom() tries again; the writer is to wait for
-// room, so memory stays bounded.
+// cannot be written (the disk is full) stays in memory: SpillBlocked() says so once the
+// failed write is taken, the text takes what it is given all the same, and HasRoom() tries
+// again in the background (SpillBlocked() stays until that try has written them); the writer
+// is to wait for room, so memory stays bounded.
 #include "util/ScratchFile.h"
+#include "util/ScratchWriter.h"
 
 #include <array>
 #include <cstddef>
@@ -43,6 +50,8 @@ public:
     static constexpr std::size_t kDefaultMemoryBlocks = 8;
     // Spilled blocks held in memory after being read back.
     static constexpr std::size_t kCachedBlocks = 4;
+    // Full blocks handed to the writer at most before HasRoom() says to wait.
+    static constexpr std::size_t kMostQueuedBlocks = 8;
 
     explicit TLogText(std::size_t blockBytes = kDefaultBlockBytes, std::size_t memoryBlocks = kDefaultMemoryBlocks);
     TLogText(const TLogText&) = delete;
@@ -78,6 +87,15 @@ public:
     // first piece that cannot be read back.
     bool EachPiece(std::size_t start, std::size_t end, const std::function<bool(std::string_view)>& put) const;
 
+    // Called on the writer's thread whenever a spill's write has finished (then TakeSpills
+    // takes it); set before the first spill.
+    void SetSpillListener(std::function<void()> listener) { FSpillListener = std::move(listener); }
+    // Takes the spills' writes finished so far: done ones free their block's memory, a
+    // failed one blocks the spills (SpillBlocked).
+    void TakeSpills();
+    // Waits until every block handed to the writer is written or has failed, and takes them.
+    void FinishSpills();
+
     // Why a block could not be read back, the first time since the start or Clear; empty
     // while every read succeeded.
     const std::string& ReadError() const { return FReadError; }
@@ -85,7 +103,8 @@ public:
     // wait for HasRoom(). SpillError() says why.
     bool SpillBlocked() const { return FSpillBlocked; }
     const std::string& SpillError() const { return FSpillError; }
-    // Tries again to spill what waits; true when nothing waits any more.
+    // Whether more may be appended: false while spills are blocked (a new try is started
+    // when none is under way) and while kMostQueuedBlocks wait for the writer.
     bool HasRoom();
 
     // Lines: there is always at least one; the last has no line break.
@@ -137,6 +156,7 @@ private:
     bool IsWordByte(std::size_t position) const;
     void IndexLines(std::string_view bytes);
     void SpillOldBlocks();
+    void TakeWritten(const TScratchWriter::TResult& result);
     std::size_t SlotBytes() const { return FBlockBytes + kPeekBytes - 1; }
     const char* BlockBytes(std::size_t block) const;
     const TStarts& BlockStarts(std::size_t block) const;
@@ -168,6 +188,11 @@ private:
     TStarts FSpareStarts;
     mutable std::array<TCached, kCachedBlocks> FCache;
     mutable std::uint64_t FUseClock = 0;
+    // Blocks FSpilledBlocks .. + FQueuedBlocks - 1 are with the writer.
+    std::size_t FQueuedBlocks = 0;
+    std::function<void()> FSpillListener;
+    // Last: it stops, and so stops reading the blocks, before anything else goes.
+    std::unique_ptr<TScratchWriter> FWriter;
 };
 
 // The run log's error line when part of it cannot be read back from its scratch file.

@@ -25,13 +25,16 @@ public:
     // Writes or reads exactly size bytes at offset; false on any failure (a short read too).
     bool WriteAt(std::uint64_t offset, const char* data, std::size_t size);
     bool ReadAt(std::uint64_t offset, char* data, std::size_t size) const;
-    // Why the latest Open, WriteAt or ReadAt failed, in the system's words.
-    const std::string& LastError() const { return FError; }
+    // Why the latest Open or WriteAt failed, and why the latest ReadAt failed, in the system's
+    // words. They are kept apart so that one thread may write while another reads.
+    const std::string& WriteError() const { return FWriteError; }
+    const std::string& ReadError() const { return FReadError; }
     // Closes the file, which frees its room on the disk.
     void Close();
 
 private:
     static constexpr std::intptr_t kNone = -1;
     std::intptr_t FHandle = kNone; // a descriptor on POSIX, a HANDLE on Windows
-    mutable std::string FError;
+    std::string FWriteError;
+    mutable std::string FReadError;
 };

@@ -37,7 +37,7 @@ bool TScratchFile::Open()
     Close();
     const int fd = CreateUnnamed(SystemTempFolder());
     if (fd < 0) {
-        FError = std::strerror(errno);
+        FWriteError = std::strerror(errno);
         return false;
     }
     FHandle = fd;
@@ -51,7 +51,7 @@ bool TScratchFile::WriteAt(std::uint64_t offset, const char* data, std::size_t s
         const ssize_t n = ::pwrite(static_cast<int>(FHandle), data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            FError = n < 0 ? std::strerror(errno) : std::strerror(ENOSPC);
+            FWriteError = n < 0 ? std::strerror(errno) : std::strerror(ENOSPC);
             return false;
         }
         data += n;
@@ -68,7 +68,7 @@ bool TScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) co
         const ssize_t n = ::pread(static_cast<int>(FHandle), data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            FError = n < 0 ? std::strerror(errno) : std::string(kScratchFileEndsEarly);
+            FReadError = n < 0 ? std::strerror(errno) : std::string(kScratchFileEndsEarly);
             return false;
         }
         data += n;

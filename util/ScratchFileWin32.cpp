@@ -48,7 +48,7 @@ bool TScratchFile::Open()
         }
         if (GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    FError = SystemText(GetLastError());
+    FWriteError = SystemText(GetLastError());
     return false;
 }
 
@@ -60,7 +60,7 @@ bool TScratchFile::WriteAt(std::uint64_t offset, const char* data, std::size_t s
         DWORD written = 0;
         const auto ask = static_cast<DWORD>(size < kMostPerCall ? size : kMostPerCall);
         if (!WriteFile(Handle(FHandle), data, ask, &written, &where) || written == 0) {
-            FError = SystemText(written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError());
+            FWriteError = SystemText(written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError());
             return false;
         }
         data += written;
@@ -78,11 +78,11 @@ bool TScratchFile::ReadAt(std::uint64_t offset, char* data, std::size_t size) co
         DWORD read = 0;
         const auto ask = static_cast<DWORD>(size < kMostPerCall ? size : kMostPerCall);
         if (!ReadFile(Handle(FHandle), data, ask, &read, &where)) {
-            FError = GetLastError() == ERROR_HANDLE_EOF ? kScratchFileEndsEarly : SystemText(GetLastError());
+            FReadError = GetLastError() == ERROR_HANDLE_EOF ? kScratchFileEndsEarly : SystemText(GetLastError());
             return false;
         }
         if (read == 0) {
-            FError = kScratchFileEndsEarly;
+            FReadError = kScratchFileEndsEarly;
             return false;
         }
         data += read;

@@ -1,5 +1,6 @@
 // Guards the document against losses the save rules alone do not cover: a recovery copy of
-// unsaved edits (written a few seconds after the last edit, on a thread of its own), the copies
+// unsaved edits (taken a few seconds after the last edit, a slice of the text per pass of the
+// event loop, and written on a thread of its own), the copies
 // a crashed instance left, offered at start-up, a file changed or deleted by another program
 // since it was loaded or saved, and files dropped on the window.
 #include "app/ui/DocumentSafety.h"
@@ -7,6 +8,7 @@
 
 #include "app/MruList.h"
 #include "app/Recovery.h"
+#include "app/SlicedCopy.h"
 #include "util/ui/Application.h"
 #include "util/ui/DialogProvider.h"
 #include "util/ui/StatusNotice.h"
@@ -42,6 +44,11 @@ struct TDocumentSafety {
     QLabel* notice = nullptr;   // in the status bar
     QTimer noticeEnd;
     QTimer timer;
+    // The editor's text being copied, a slice per pass of the event loop so that a large
+    // script never holds the window; edits meanwhile cut the copy back (TSlicedCopy).
+    TSlicedCopy copy;
+    QTimer slices;
+    std::function<void()> takeSlice; // the next slice; the copy handed to the writer when whole
     TDiskState disk;          // the document's file at the last load or save
     std::string diskPath;     // the name it was taken under; another file's name is not compared
     std::uint64_t notShown = 0; // bytes of that file from a NUL on, which the editor does not show
@@ -115,6 +122,23 @@ QString DisplayName(const std::string& path)
     return path.empty() ? QStringLiteral("(unnamed)") : FromBytes(path);
 }
 
+// A copy's fields other than its text. The name is absolute: the next start may run in
+// another folder.
+TRecoveryRecord RecordWithoutText(const std::string& fileName, const TDocumentSafety& safety)
+{
+    TRecoveryRecord record;
+    record.documentPath = RecentPath(fileName);
+    record.savedAt = static_cast<std::int64_t>(std::time(nullptr));
+    record.disk = safety.disk;
+    return record;
+}
+
+void StopCopy(TDocumentSafety& safety)
+{
+    safety.copy.Cancel();
+    safety.slices.stop();
+}
+
 } // namespace
 
 QString RecoveryCaption() { return QStringLiteral("Recover unsaved changes"); }
@@ -177,6 +201,7 @@ void TfmQuillrunMain::InitDocumentSafety()
     FSafety->timer.setInterval(3000);
     QObject::connect(&FSafety->timer, &QTimer::timeout, this, [this] {
         if (FSaved) {
+            StopCopy(*FSafety);
             FSafety->writer->Remove();
             return;
         }
@@ -186,7 +211,39 @@ void TfmQuillrunMain::InitDocumentSafety()
             RecoveryCopyWritten(FSafety->store->Problem());
             return;
         }
-        FSafety->writer->Write(CurrentRecoveryRecord());
+        // A copy under way goes on: the edits since have cut it back already.
+        if (!FSafety->copy.Running()) FSafety->copy.Start();
+        FSafety->slices.start();
+    });
+    FSafety->slices.setInterval(0);
+    FSafety->takeSlice = [this] {
+        TDocumentSafety& safety = *FSafety;
+        const bool whole = safety.copy.Next(edCode->TextLength(), [this](std::size_t from, std::size_t count, std::string& out) {
+            const std::size_t at = out.size();
+            out.resize(at + count + 1); // the editor ends the range with a NUL
+            edCode->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, static_cast<long>(from),
+                                  static_cast<long>(from + count), out.data() + at);
+            out.resize(at + count);
+        });
+        if (!whole) return;
+        safety.slices.stop();
+        // The text becomes the bytes a save would write on the writer's thread. An empty
+        // text is asked of the editor, which knows whether it has no line at all.
+        std::string text = safety.copy.Take();
+        if (text.empty()) {
+            TRecoveryRecord record = RecordWithoutText(FFileName, safety);
+            record.bytes = edCode->FileBytes();
+            safety.writer->Write(std::move(record));
+        } else {
+            safety.writer->Write(RecordWithoutText(FFileName, safety), [text = std::move(text)](TRecoveryRecord& record) {
+                record.bytes = EditorTextToFileBytes(text, false);
+            });
+        }
+    };
+    QObject::connect(&FSafety->slices, &QTimer::timeout, this, [this] { FSafety->takeSlice(); });
+    QObject::connect(edCode, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type) {
+        if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
+            FSafety->copy.Edited(static_cast<std::size_t>(std::max(position, 0)));
     });
     setAcceptDrops(true);
     FSafety->dropFilter = std::make_unique<TDropFilter>([this](QEvent* e) {
@@ -222,12 +279,9 @@ void TfmQuillrunMain::OpenRecoveryStore()
 
 TRecoveryRecord TfmQuillrunMain::CurrentRecoveryRecord() const
 {
-    // Only taking the bytes happens on this thread; the copy is formatted and written by the
-    // writer. The name is absolute: the next start may run in another folder.
-    TRecoveryRecord record;
-    record.documentPath = RecentPath(FFileName);
-    record.savedAt = static_cast<std::int64_t>(std::time(nullptr));
-    record.disk = FSafety->disk;
+    // The whole text at once, for the program's end; the copy is formatted and written by
+    // the writer.
+    TRecoveryRecord record = RecordWithoutText(FFileName, *FSafety);
     record.bytes = edCode->FileBytes();
     return record;
 }
@@ -252,6 +306,7 @@ void TfmQuillrunMain::KeepRecoveryAtEnd()
     if (!FSafety) return;
     // A recovered text not edited since is in its left copy already.
     const bool inLeftCopy = FSafety->recovered && FSafety->recovered->record.bytes == edCode->FileBytes();
+    StopCopy(*FSafety);
     if (FSaved || inLeftCopy) {
         FSafety->writer->Remove();
     } else {
@@ -266,6 +321,7 @@ void TfmQuillrunMain::SetRecoveryDelay(int milliseconds) { FSafety->timer.setInt
 
 void TfmQuillrunMain::FlushRecovery()
 {
+    while (FSafety->copy.Running()) FSafety->takeSlice();
     FSafety->writer->Wait();
     QCoreApplication::sendPostedEvents(this); // the writer's reports
 }
@@ -284,6 +340,7 @@ void TfmQuillrunMain::DocumentTaken(const std::string& bytes, bool saved)
     FSafety->diskPath = FFileName;
     FSafety->notShown = FSafety->disk.identity.exists ? BytesNotShown(FSafety->disk.identity.size, bytes) : 0;
     FSafety->timer.stop();
+    StopCopy(*FSafety);
     FSafety->writer->Remove();
     SettleRecovered(saved);
 }
@@ -294,6 +351,7 @@ void TfmQuillrunMain::DocumentDiscarded()
     FSafety->diskPath.clear();
     FSafety->notShown = 0;
     FSafety->timer.stop();
+    StopCopy(*FSafety);
     FSafety->writer->Remove();
     SettleRecovered(false);
 }
@@ -359,6 +417,7 @@ bool TfmQuillrunMain::RecoverCopy(TLeftRecovery& item)
         // over it asks first, as for a file opened here.
         FSafety->notShown = BytesNotShownNow(name);
         FSafety->timer.stop();
+        StopCopy(*FSafety);
         FSafety->writer->Remove();
         Pages->setCurrentWidget(tsCode);
         // The file named on the command line is this document: it is not opened over it.

@@ -38,9 +38,14 @@ TRunCommands::TRunCommands(TRunCommandsParts parts) : FParts(std::move(parts))
     host.showRunPage = FParts.showRunPage;
     host.phaseChanged = [this](TRunPhase phase) { PhaseChanged(phase); };
     FRun = std::make_unique<TScriptRun>(std::move(host));
+    FParts.log->OnRoom = [this] { FRun->OutputRoomAgain(); };
 }
 
-TRunCommands::~TRunCommands() = default;
+TRunCommands::~TRunCommands()
+{
+    // The log outlives this object (a child widget of the window): it must not call back.
+    FParts.log->OnRoom = nullptr;
+}
 
 void TRunCommands::Run()
 {

@@ -78,6 +78,27 @@ TRunLog::TRunLog(QWidget* parent) : QAbstractScrollArea(parent)
     FBold = FFont;
     FBold.setBold(true);
     UpdateScrollBars();
+    // Old blocks are written to the scratch file on a thread of their own; what it finished
+    // is taken here in the event loop, one call for any number of writes.
+    FText.SetSpillListener([this] {
+        if (!FSpillsDue.exchange(true))
+            QMetaObject::invokeMethod(this, [this] { SpillsFinished(); }, Qt::QueuedConnection);
+    });
+}
+
+void TRunLog::SpillsFinished()
+{
+    FSpillsDue = false;
+    FText.TakeSpills();
+    NoteSpillBlocked();
+    if (!FText.SpillBlocked() && OnRoom) OnRoom();
+}
+
+void TRunLog::NoteSpillBlocked()
+{
+    if (!FText.SpillBlocked() || FSpillBlockedNoted) return;
+    FSpillBlockedNoted = true;
+    AddStatusLine(LogSpillBlockedMessage(FText.SpillError()), StyleError);
 }
 
 void TRunLog::Measure() const
@@ -128,10 +149,7 @@ void TRunLog::AppendRaw(std::string_view text, TLineStyle style)
         for (std::size_t line = firstLine; line <= lastLine; ++line) FLineStyles[line] = style;
     }
     UpdateScrollBars();
-    if (FText.SpillBlocked() && !FSpillBlockedNoted) {
-        FSpillBlockedNoted = true;
-        AddStatusLine(LogSpillBlockedMessage(FText.SpillError()), StyleError);
-    }
+    NoteSpillBlocked();
     // Output comes in many appends a second: meanwhile the view is repainted once per
     // kRepaintMs, not at every append.
     if (!FRepaintDue) {

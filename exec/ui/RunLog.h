@@ -17,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,6 +54,8 @@ public:
     // Whether the log can take more output: false while its scratch file cannot grow (the
     // log has said so in a red line), until a new try finds room.
     bool HasRoom() { return FText.HasRoom(); }
+    // Waits for the scratch file's writes under way and takes them: a settled log to check.
+    void FinishSpills() { FText.FinishSpills(); }
     // Bytes of the log kept in its scratch file rather than in memory.
     std::size_t SpilledBytes() const { return FText.SpilledBytes(); }
     std::size_t Length() const { return FText.Size(); }
@@ -83,6 +86,9 @@ public:
     void DocumentReplaced() { ++FDocumentNumber; } // New, Open or a recovered copy took its place
     std::function<std::string()> DocumentName; // the document's file, absolute; empty when unnamed
     std::function<void(TSourcePosition)> OnPositionChosen;
+    // Called when writes to the scratch file have finished and the log is not blocked: a
+    // run waiting for room may read on.
+    std::function<void()> OnRoom;
     // Notices for the status bar: a refused copy, a position line of another document.
     std::function<void(const std::string&)> OnNotice;
     std::optional<TSourcePosition> PositionOfLine(std::size_t line) const;
@@ -117,6 +123,10 @@ private:
     std::size_t LineOfPosition(std::size_t position) const { return FText.LineOf(position); }
     void NotifyInserted(std::size_t oldSize, std::string_view text);
     void NotifySelection();
+    // The red line when old blocks cannot be put in the scratch file, once until they can.
+    void NoteSpillBlocked();
+    // The scratch file's writes that finished on the writer's thread, taken in the event loop.
+    void SpillsFinished();
     // Once a block could not be read back: the red line saying so, once, after the current
     // event (a paint does not write to the log).
     void NoteReadError() const;
@@ -170,6 +180,7 @@ private:
     bool FRepaintDue = false; // a repaint after appends is on its way
     mutable bool FReadErrorNoted = false; // the red line for a failed read-back is written or queued
     bool FSpillBlockedNoted = false;      // the red line for a scratch file that cannot grow is written
+    std::atomic<bool> FSpillsDue {false}; // a SpillsFinished is on its way
     long FWantCell = -1; // the column kept by Up and Down
     bool FSelecting = false;
 };

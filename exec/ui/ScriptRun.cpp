@@ -218,6 +218,11 @@ void TScriptRun::Stop()
     if (TerminateRedirectedProcess(FProcessHandle) && FActive && FActive->waiter) FActive->waiter->Wake();
 }
 
+void TScriptRun::OutputRoomAgain()
+{
+    if (FActive && FActive->waiter) FActive->waiter->Wake();
+}
+
 void TScriptRun::EndWithProgram()
 {
     if (RunnerIsOpen()) CloseRedirectedProcess();

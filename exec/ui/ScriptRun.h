@@ -71,6 +71,8 @@ public:
     // The Stop command: ends the current child with its process group and wakes Run's
     // polling, which then sees the end. Does nothing without a running child.
     void Stop();
+    // The log has room again: a wait of Run's polling for room ends now, not at its fallback.
+    void OutputRoomAgain();
 
     bool Running() const { return FRunning; }
     TProcessHandle ProcessHandle() const { return FProcessHandle; }     // of the latest run

@@ -5,6 +5,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "app/Recovery.h"
+#include "app/SlicedCopy.h"
 #include "app/ui/DocumentSafety.h"
 #include "util/DiskState.h"
 #include "util/FileSystem.h"
@@ -185,6 +186,72 @@ INSTANTIATE_TEST_SUITE_P(Table, RecoveryCopy, ::testing::ValuesIn(EndCases),
 
 // A cancelled close keeps the edits, and so their copy; the window's end (the program's end)
 // removes it with the lock.
+// A large script's copy is taken a slice per pass of the event loop, and the user edits in
+// between: the copy written is the editor's text after the edit, never the bytes before it
+// joined to those after; a save or another file opened meanwhile leaves no copy behind.
+TEST_F(DocumentSafety, EditsDuringASlicedCopyNeverGiveAMixedCopy)
+{
+    // Four slices: the copy is under way after the three passes below (the first starts it).
+    std::string text;
+    for (int i = 0; text.size() < 4 * TSlicedCopy::kDefaultSliceBytes; ++i)
+        text += "var line" + std::to_string(i) + " = PrintLn(\"text of the script\"); // note\r\n";
+    const std::string path = dir.File("big.webl");
+    const std::string other = dir.File("other.webl");
+    WriteBytes(other, "other\r\n");
+    const struct {
+        const char* name;
+        std::function<void(TfmQuillrunMain&, TScriptedDialogs&)> edit;
+        bool copyLeft; // else the copy under way goes with the edits
+    } cases[] = {
+        {"a key typed at the start", [](TfmQuillrunMain& w, TScriptedDialogs&) {
+             w.edCode->SetCaretXY(1, 1);
+             QTest::keyClick(w.edCode, Qt::Key_X);
+         }, true},
+        {"most lines selected and deleted", [](TfmQuillrunMain& w, TScriptedDialogs&) {
+             w.edCode->setSelection(2, 3, w.edCode->lines() - 3, 0);
+             QTest::keyClick(w.edCode, Qt::Key_Delete);
+         }, true},
+        {"the key that started the copy undone", [](TfmQuillrunMain& w, TScriptedDialogs&) {
+             QTest::keyClick(w.edCode, Qt::Key_Z, Qt::ControlModifier);
+         }, true},
+        {"saved", [](TfmQuillrunMain& w, TScriptedDialogs&) { w.SaveFileExecute(); }, false},
+        {"another file opened, the edits dropped", [&other](TfmQuillrunMain& w, TScriptedDialogs& d) {
+             d.messageAnswers.push_back(TMsgResult::No);
+             w.OpenDocument(other);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, text);
+        StartFast();
+        window->OpenDocument(path);
+        window->SetRecoveryDelay(0);
+        window->edCode->setFocus();
+        window->edCode->SetCaretXY(1, window->edCode->LineCount());
+        QTest::keyClick(window->edCode, Qt::Key_Q); // the edit whose copy is taken
+        const std::string before = window->edCode->FileBytes();
+        for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
+        ASSERT_TRUE(Copies(folder).empty()) << "the copy was done before the edit";
+        window->SetRecoveryDelay(3600 * 1000); // no later copy: the one under way takes the edit
+        c.edit(*window, dialogs);
+        const std::string after = window->edCode->FileBytes();
+        if (c.copyLeft) ASSERT_FALSE(after == before) << "the edit changed nothing";
+        QApplication::processEvents();
+        window->FlushRecovery();
+        const std::vector<std::string> copies = Copies(folder);
+        if (!c.copyLeft) {
+            EXPECT_TRUE(copies.empty()) << "a copy of edits that are saved or dropped";
+            continue;
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        const std::optional<TRecoveryRecord> record = ParseRecoveryFile(ReadBytes(copies[0]));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->documentPath, path);
+        EXPECT_TRUE(record->bytes == after) << "a mixed copy of " << record->bytes.size() << " bytes; the text has "
+                                            << after.size() << (record->bytes == before ? ", the copy is from before the edit" : "");
+    }
+}
+
 TEST_F(DocumentSafety, ACancelledCloseKeepsTheCopyAndTheEndRemovesIt)
 {
     Type("unnamed work");

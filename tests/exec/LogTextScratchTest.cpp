@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -80,6 +83,7 @@ TEST(LogTextScratch, ADamagedScratchFileNeverGivesMadeUpBytesNorABrokenIndex)
         const TTmpDir tmp(dir.Path());
         TLogText text(kBlock, 2);
         AppendInChunks(text, s, 100);
+        text.FinishSpills();
         const std::vector<int> fds = ScratchDescriptorsIn(dir.Path());
         ASSERT_EQ(fds.size(), 1u);
         struct stat info {};
@@ -131,6 +135,70 @@ TEST(LogTextScratch, ADamagedScratchFileNeverGivesMadeUpBytesNorABrokenIndex)
     }
 }
 
+// The writer held after its first write (its listener waits): the blocks it still has are
+// read from their memory, as written; only the written one counts as spilled; the text asks
+// the run to wait once too many wait for the writer; let go, the writer puts every block at
+// its place in the file, in order.
+TEST(LogTextScratch, BlocksWithTheWriterAreReadFromMemoryAndWrittenInOrder)
+{
+    TTempDir dir;
+    const TTmpDir tmp(dir.Path());
+    struct TLatch {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        int finished = 0;
+        void Open()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+    } latch;
+    TLogText text(kBlock, 2);
+    // Opened before the text goes, also when a check fails on the way.
+    const struct TOpenAtEnd {
+        TLatch& latch;
+        ~TOpenAtEnd() { latch.Open(); }
+    } openAtEnd {latch};
+    text.SetSpillListener([&latch] {
+        std::unique_lock<std::mutex> lock(latch.mutex);
+        ++latch.finished;
+        latch.changed.notify_all();
+        latch.changed.wait(lock, [&latch] { return latch.open; });
+    });
+    const std::string s = SomeLines();
+    AppendInChunks(text, s, 100);
+    {
+        std::unique_lock<std::mutex> lock(latch.mutex);
+        latch.changed.wait(lock, [&latch] { return latch.finished >= 1; });
+    }
+    text.TakeSpills();
+    EXPECT_EQ(text.SpilledBytes(), kBlock) << "only the first write is done";
+    EXPECT_FALSE(text.HasRoom()) << "more than kMostQueuedBlocks blocks wait for the writer";
+    EXPECT_EQ(text.ExactText(0, text.Size()), s);
+    EXPECT_EQ(text.LineCount(), std::count(s.begin(), s.end(), '\n') + 1);
+    const std::vector<int> fds = ScratchDescriptorsIn(dir.Path());
+    ASSERT_EQ(fds.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::fstat(fds[0], &info), 0);
+    const std::size_t slot = kBlock + TLogText::kPeekBytes - 1;
+    EXPECT_EQ(static_cast<std::size_t>(info.st_size), slot);
+
+    latch.Open();
+    text.FinishSpills();
+    EXPECT_TRUE(text.HasRoom());
+    EXPECT_GE(text.SpilledBytes() + 3 * kBlock, text.Size());
+    // Each block at its place in the file: its bytes and the first ones of the next.
+    for (std::size_t block = 0; block < text.SpilledBytes() / kBlock; ++block) {
+        std::string bytes(slot, '\0');
+        ASSERT_EQ(::pread(fds[0], bytes.data(), slot, static_cast<off_t>(block * slot)), static_cast<ssize_t>(slot));
+        ASSERT_EQ(bytes, s.substr(block * kBlock, slot)) << "block " << block;
+    }
+    EXPECT_EQ(text.ExactText(0, text.Size()), s);
+    EXPECT_TRUE(text.ReadError().empty());
+}
+
 TEST(LogTextScratch, AFileThatCannotGrowKeepsItsBlocksUntilThereIsRoom)
 {
     const struct {
@@ -152,14 +220,23 @@ TEST(LogTextScratch, AFileThatCannotGrowKeepsItsBlocksUntilThereIsRoom)
         if (!c.missingFolder) limit.emplace(3 * (kBlock + TLogText::kPeekBytes - 1));
         TLogText text(kBlock, 2);
         AppendInChunks(text, s, 100);
+        text.FinishSpills();
         EXPECT_TRUE(text.SpillBlocked());
         EXPECT_EQ(text.SpillError(), std::strerror(c.error));
         EXPECT_EQ(text.SpilledBytes(), c.missingFolder ? 0 : 3 * kBlock);
+        // A new try is made in the background; it fails as well and the blocks still wait.
         EXPECT_FALSE(text.HasRoom()) << "room while the cause lasts";
+        text.FinishSpills();
+        EXPECT_TRUE(text.SpillBlocked());
+        EXPECT_FALSE(text.HasRoom()) << "room while the cause lasts";
+        text.FinishSpills();
+        EXPECT_EQ(text.SpilledBytes(), c.missingFolder ? 0 : 3 * kBlock);
         EXPECT_EQ(text.ExactText(0, text.Size()), s) << "nothing lost while blocked";
 
         if (c.missingFolder) ASSERT_TRUE(std::filesystem::create_directory(folder));
         else ASSERT_TRUE(limit->Set(RLIM_INFINITY));
+        // The try under way may have started before the room was made: one more at most.
+        for (int attempt = 0; attempt < 2 && !text.HasRoom(); ++attempt) text.FinishSpills();
         EXPECT_TRUE(text.HasRoom());
         EXPECT_FALSE(text.SpillBlocked());
         EXPECT_GE(text.SpilledBytes() + 3 * kBlock, text.Size()) << "the waiting blocks were not spilled";
@@ -168,6 +245,7 @@ TEST(LogTextScratch, AFileThatCannotGrowKeepsItsBlocksUntilThereIsRoom)
         // And the text goes on spilling as it grows.
         const std::size_t spilled = text.SpilledBytes();
         AppendInChunks(text, s, 100);
+        text.FinishSpills();
         EXPECT_GT(text.SpilledBytes(), spilled);
         EXPECT_EQ(text.ExactText(0, text.Size()), s + s);
     }

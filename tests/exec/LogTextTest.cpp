@@ -170,6 +170,9 @@ TEST_P(LogTextSpill, EveryQueryMatchesThePlainScanAcrossTheSpilledBoundary)
         at += n;
     }
     ASSERT_EQ(text.Size(), s.size());
+    // Reads while the writer may still hold blocks: from their memory until written.
+    EXPECT_EQ(text.Text(0, text.Size()), s);
+    text.FinishSpills();
     // All but the newest blocks went to the scratch file.
     EXPECT_GE(text.SpilledBytes() + (c.memoryBlocks + 1) * c.block, s.size());
     EXPECT_GT(text.SpilledBytes(), 0u);
@@ -239,6 +242,7 @@ TEST_P(LogTextSpill, WordsAndCharactersAcrossTheSpilledBoundary)
     const std::string s = RandomText(random, c.bytes);
     TLogText text(c.block, c.memoryBlocks);
     for (size_t at = 0; at < s.size(); at += c.block + 1) text.Append(std::string_view(s).substr(at, c.block + 1));
+    text.FinishSpills();
     ASSERT_GT(text.SpilledBytes(), 0u);
     TLogText inMemory;
     inMemory.Append(s);
@@ -293,6 +297,7 @@ TEST(LogText, CrLfCutAtABlockEndBeforeTheBlockIsSpilled)
         }
         text.Append("tail");
         s += "tail";
+        text.FinishSpills();
         ASSERT_GT(text.SpilledBytes(), 0u);
         const std::vector<TLineRef> lines = ReferenceLines(s);
         ASSERT_EQ(text.LineCount(), lines.size());
@@ -308,6 +313,7 @@ TEST(LogText, ClearStartsAfresh)
 {
     TLogText text(4, 1);
     text.Append("old line\nand more old lines\n");
+    text.FinishSpills();
     ASSERT_GT(text.SpilledBytes(), 0u);
     text.Clear();
     EXPECT_EQ(text.Size(), 0u);
@@ -320,6 +326,17 @@ TEST(LogText, ClearStartsAfresh)
     EXPECT_EQ(text.LineCount(), 3u);
     EXPECT_EQ(text.LineStart(2), 17u);
     EXPECT_EQ(text.LineEnd(0), 3u);
+
+    // Cleared while the writer still has blocks: it lets go of them first, and the new text
+    // spills afresh from the start of a new file.
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "line " + std::to_string(i) + "\n";
+    text.Append(many);
+    text.Clear();
+    text.Append(many);
+    text.FinishSpills();
+    EXPECT_GT(text.SpilledBytes(), 0u);
+    EXPECT_EQ(text.ExactText(0, text.Size()), many);
 }
 
 } // namespace

@@ -384,6 +384,7 @@ TEST_F(RunLogCase, ADamagedScratchFileIsReportedAndNeverCopiedOrSaved)
     std::string output;
     for (int i = 0; output.size() < size; ++i) output += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'x') + "\n";
     for (size_t at = 0; at < output.size(); at += 65536) window->AppendOutput(std::string_view(output).substr(at, 65536));
+    Log().FinishSpills(); // the file damaged after the writes, not between them
     if (oldTmp) ::setenv("TMPDIR", keptTmp.c_str(), 1);
     else ::unsetenv("TMPDIR");
     const std::vector<int> scratch = ScratchDescriptorsIn(tmp);
