@@ -1,5 +1,6 @@
-#include "app/ui/AccessibleNames.h"
-
+// The names a screen reader announces for the window's controls: each focusable control is
+// named after the label a sighted user reads beside it (Qt finds no label by itself where
+// the caption is a group's, a check box's or a panel's).
 #include "app/ui/MainFU.h"
 #include "util/ui/BrowseEdit.h"
 #include "util/ui/mwCustomEdit.h"
@@ -8,27 +9,27 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-void NameControlsForScreenReaders(TfmQuillrunMain& w)
+void TfmQuillrunMain::NameControlsForScreenReaders()
 {
-    w.edCode->setAccessibleName(QStringLiteral("Code"));
-    w.edParams->setAccessibleName(QStringLiteral("Program Parameters"));
-    w.Pages->setAccessibleName(QStringLiteral("Pages"));
-    w.Pages->tabBar()->setAccessibleName(QStringLiteral("Pages"));
+    edCode->setAccessibleName(QStringLiteral("Code"));
+    edParams->setAccessibleName(QStringLiteral("Program Parameters"));
+    Pages->setAccessibleName(QStringLiteral("Pages"));
+    Pages->tabBar()->setAccessibleName(QStringLiteral("Pages"));
 
-    w.edWeblPath->SetLabel(QStringLiteral("WebL JAR path"));
-    w.edJRE->SetLabel(QStringLiteral("JAVA engine CMD line"));
-    w.edLogFileName->SetLabel(QStringLiteral("Log file"));
+    edWeblPath->SetLabel(QStringLiteral("WebL JAR path"));
+    edJRE->SetLabel(QStringLiteral("JAVA engine CMD line"));
+    edLogFileName->SetLabel(QStringLiteral("Log file"));
 
     const struct {
         QLineEdit* edit;
         const char* name;
     } edits[] = {
-        {w.edHTTPHost, "HTTP Proxy Host"},
-        {w.edHTTPPort, "HTTP Proxy Port"},
-        {w.edHTTPNonProxyHosts, "HTTP hosts that bypass the proxy"},
-        {w.edFTPHost, "FTP Proxy Host"},
-        {w.edFTPPort, "FTP Proxy Port"},
-        {w.edFTPNonProxyHosts, "FTP hosts that bypass the proxy"},
+        {edHTTPHost, "HTTP Proxy Host"},
+        {edHTTPPort, "HTTP Proxy Port"},
+        {edHTTPNonProxyHosts, "HTTP hosts that bypass the proxy"},
+        {edFTPHost, "FTP Proxy Host"},
+        {edFTPPort, "FTP Proxy Port"},
+        {edFTPNonProxyHosts, "FTP hosts that bypass the proxy"},
     };
     for (const auto& e : edits) e.edit->setAccessibleName(QString::fromLatin1(e.name));
 }

@@ -6,6 +6,8 @@
 #include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
 
+#include <array>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -62,20 +64,21 @@ bool Contains(const QWidget* window, const QWidget* widget)
 // The object also binds the editor's events to the window for as long as it lives.
 class TEditCommandHooks : public QObject {
 public:
-    explicit TEditCommandHooks(TfmQuillrunMain* window) : FWindow(window)
+    // The window, its code editor and run log, and its Copy, Cut and Paste actions.
+    TEditCommandHooks(TfmQuillrunMain* window, TmwCustomEdit* editor, TRunLog* log, std::array<QAction*, 3> clipboard)
+    : FWindow(window), FEditor(editor), FClipboard(clipboard)
     {
-        TmwCustomEdit* editor = window->edCode;
         editor->OnEnter = [window] { window->edCodeEnter(); };
         editor->OnExit = [window] { window->edCodeExit(); };
         editor->OnKeyDown = [window] { window->edCodeKeyDown(); };
         editor->OnClick = [window] { window->edCodeClick(); };
         WatchBoxesOf(window);
-        window->memoRun->installEventFilter(this);
+        log->installEventFilter(this);
         window->installEventFilter(this); // its children's polish
     }
     ~TEditCommandHooks() override
     {
-        TmwCustomEdit* editor = FWindow->edCode;
+        TmwCustomEdit* editor = FEditor;
         editor->OnEnter = editor->OnExit = editor->OnKeyDown = editor->OnClick = nullptr;
     }
 
@@ -87,7 +90,7 @@ public:
         }
         if (e->type() != QEvent::ShortcutOverride) return false;
         const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
-        for (QAction* action : {FWindow->EditCopy1, FWindow->EditCut1, FWindow->EditPaste1})
+        for (QAction* action : FClipboard)
             if (action->isEnabled() && action->shortcut() == pressed) {
                 e->ignore();
                 return true;
@@ -104,6 +107,8 @@ private:
     }
 
     TfmQuillrunMain* FWindow;
+    TmwCustomEdit* FEditor;
+    std::array<QAction*, 3> FClipboard;
 };
 
 } // namespace
@@ -115,7 +120,7 @@ void TfmQuillrunMain::InitEditCommands()
     ConnectGuarded(EditPaste1, this, Dialogs(), [this] { EditPaste1Execute(); });
     ConnectGuarded(Undo1, this, Dialogs(), [this] { Undo1Click(); });
     ConnectGuarded(SelectAll1, this, Dialogs(), [this] { SelectAll1Click(); });
-    FEditHooks = std::make_unique<TEditCommandHooks>(this);
+    FEditHooks = std::make_unique<TEditCommandHooks>(this, edCode, memoRun, std::array<QAction*, 3> {EditCopy1, EditCut1, EditPaste1});
 }
 
 QWidget* TfmQuillrunMain::FocusedControl() const

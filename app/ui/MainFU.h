@@ -158,10 +158,6 @@ public:
     // The run log's context menu: save its bytes as shown; clear it (disabled during a run).
     void acSaveLogExecute();
     void acClearLogExecute();
-    QAction* acFindBack = nullptr;
-    QAction* acGoToLine = nullptr;
-    QAction* acSaveLog = nullptr;
-    QAction* acClearLog = nullptr;
 
     // --- Keywords (highlight/ui/KeywordCommands.h) ---
     // The highlighter of the code editor, with the keyword list.
@@ -211,6 +207,11 @@ public:
     TAboutF* AboutBox() const;
     // Hands a document to the desktop's handler for its type (ShellOpen); tests replace it.
     std::function<void(const std::string& path)> OnShellOpen;
+
+private:
+    // Tests and benchmarks reach the widgets through this one door (tests/support/
+    // MainWindowParts.h); the program's other files are handed what they use.
+    friend struct TMainWindowParts;
 
     // Components, named as in the window's design. Where a designed name says nothing, the
     // comment says what it is.
@@ -291,6 +292,12 @@ public:
     std::vector<QIcon> ActiveImages;
     std::vector<QIcon> InactiveImages;
 
+    // The search and run log commands' actions (their menus and the log's context menu).
+    QAction* acFindBack = nullptr;
+    QAction* acGoToLine = nullptr;
+    QAction* acSaveLog = nullptr;
+    QAction* acClearLog = nullptr;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -357,6 +364,7 @@ private:
     std::unique_ptr<THelpCommand> FHelpCommand;
 
     void BuildLayout();
+    void NameControlsForScreenReaders(); // each focusable control named after its label
     void BuildRunPage();
     void BuildCodePage();
     void BuildConfigurationPage();

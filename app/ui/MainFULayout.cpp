@@ -1,6 +1,5 @@
 // The widgets of the main window's three pages and its status bar.
 #include "app/ui/MainFU.h"
-#include "app/ui/AccessibleNames.h"
 
 #include "util/ui/Application.h"
 #include "util/ui/BrowseEdit.h"
@@ -78,7 +77,7 @@ void TfmQuillrunMain::BuildLayout()
     BuildConfigurationPage();
     Pages->setCurrentWidget(tsRun);
     BuildStatusBar();
-    NameControlsForScreenReaders(*this);
+    NameControlsForScreenReaders();
 }
 
 void TfmQuillrunMain::BuildRunPage()

@@ -5,6 +5,7 @@
 #include "bench/support/Timing.h"
 #include "util/ui/mwCustomEdit.h"
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
         read.push_back(MillisecondsOf([&] { volatile size_t n = ReadFileBytes(path).size(); (void)n; }));
         QApplication::processEvents(); // the first paint, as the user would see it
     }
-    if (window.edCode->LineCount() != 100000 || !window.RunProg->isEnabled()) {
+    if (Parts(window).edCode->LineCount() != 100000 || !Parts(window).RunProg->isEnabled()) {
         std::fprintf(stderr, "the script did not arrive whole\n");
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "app/SlicedCopy.h"
 #include "util/ui/mwCustomEdit.h"
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QApplication>
 #include <QTest>
@@ -91,17 +92,17 @@ int main(int argc, char** argv)
     TBenchWindow bench(dir.File("Quillrun.ini"));
     TfmQuillrunMain& window = bench.window;
     window.OpenDocument(path);
-    window.edCode->setFocus();
+    Parts(window).edCode->setFocus();
 
     // A slice of the text as the window takes it, one per pass of the event loop.
     std::vector<double> slice;
-    const long length = static_cast<long>(window.edCode->TextLength());
+    const long length = static_cast<long>(Parts(window).edCode->TextLength());
     std::string sliceBytes;
     for (long from = 0; from < length; from += static_cast<long>(TSlicedCopy::kDefaultSliceBytes)) {
         const long to = std::min(length, from + static_cast<long>(TSlicedCopy::kDefaultSliceBytes));
         sliceBytes.assign(static_cast<size_t>(to - from) + 1, '\0');
         slice.push_back(MillisecondsOf([&] {
-            window.edCode->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, sliceBytes.data());
+            Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, sliceBytes.data());
         }));
     }
 
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     const std::string copy = dir.File("copy.recovery");
     for (int run = 0; run < 9; ++run) {
         TRecoveryRecord record;
-        take.push_back(MillisecondsOf([&] { record.bytes = window.edCode->FileBytes(); }));
+        take.push_back(MillisecondsOf([&] { record.bytes = Parts(window).edCode->FileBytes(); }));
         record.documentPath = path;
         write.push_back(MillisecondsOf([&] { ReplaceFileBytes(copy, FormatRecoveryFile(record), true); }));
     }
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 300; ++i) {
         keyUsage.push_back(UsageOf([&] {
             keys.push_back(MillisecondsOf([&] {
-                keyOnly.push_back(MillisecondsOf([&] { QTest::keyClick(window.edCode, Qt::Key_A); }));
+                keyOnly.push_back(MillisecondsOf([&] { QTest::keyClick(Parts(window).edCode, Qt::Key_A); }));
                 loopAfter.push_back(MillisecondsOf([&] { QApplication::processEvents(); })); // the copy's slices run here
             }));
         }));
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 300; ++i) {
         plainUsage.push_back(UsageOf([&] {
             plain.push_back(MillisecondsOf([&] {
-                QTest::keyClick(window.edCode, Qt::Key_B);
+                QTest::keyClick(Parts(window).edCode, Qt::Key_B);
                 QApplication::processEvents();
             }));
         }));

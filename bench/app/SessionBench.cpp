@@ -20,6 +20,7 @@
 #include "support/StallSampler.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,7 @@ double MsSince(Clock::time_point start)
 void TypeKey(TfmQuillrunMain& window, int i, std::vector<double>& keyMs)
 {
     const auto start = Clock::now();
-    QTest::keyClick(window.edCode, static_cast<Qt::Key>(Qt::Key_A + i % 26));
+    QTest::keyClick(Parts(window).edCode, static_cast<Qt::Key>(Qt::Key_A + i % 26));
     keyMs.push_back(MsSince(start));
 }
 
@@ -85,11 +86,11 @@ int main(int argc, char** argv)
     window.resize(1000, 700);
     window.show();
     QApplication::processEvents();
-    window.edJRE->SetText(QString::fromStdString(std::string(QUILLRUN_JAVA) + " -cp"));
-    window.edWeblPath->SetText(QString::fromStdString(jarFolder));
+    Parts(window).edJRE->SetText(QString::fromStdString(std::string(QUILLRUN_JAVA) + " -cp"));
+    Parts(window).edWeblPath->SetText(QString::fromStdString(jarFolder));
     window.OpenDocument(path);
-    window.edCode->setFocus();
-    window.edCode->setCursorPosition(typingLine, window.edCode->lineLength(typingLine) - 2);
+    Parts(window).edCode->setFocus();
+    Parts(window).edCode->setCursorPosition(typingLine, Parts(window).edCode->lineLength(typingLine) - 2);
     window.SetRecoveryDelay(0); // a copy after every key
     std::printf("session with %zu bytes (100,000 lines) open, typing in line %d, a recovery copy after every key\n",
                 text.size(), typingLine);
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
         QTimer user;
         int step = 0;
         QObject::connect(&user, &QTimer::timeout, [&] {
-            TRunLog& log = *window.memoRun;
+            TRunLog& log = *Parts(window).memoRun;
             switch (step++ % 4) {
             case 0:
                 TypeKey(window, step, keyMs);
@@ -140,21 +141,21 @@ int main(int argc, char** argv)
                 break;
             }
             case 3: // the log's page shown, painted, and the editor's again
-                window.Pages->setCurrentWidget(step % 8 == 3 ? window.tsRun : window.tsCode);
-                window.edCode->setFocus();
+                Parts(window).Pages->setCurrentWidget(step % 8 == 3 ? Parts(window).tsRun : Parts(window).tsCode);
+                Parts(window).edCode->setFocus();
                 break;
             }
         });
-        const std::size_t before = window.memoRun->Length();
+        const std::size_t before = Parts(window).memoRun->Length();
         sampler.Start();
         user.start(10);
         const auto start = Clock::now();
-        window.RunProg->trigger();
+        Parts(window).RunProg->trigger();
         const double seconds = MsSince(start) / 1000;
         user.stop();
         sampler.Stop();
         window.FlushRecovery();
-        const TRunLog& log = *window.memoRun;
+        const TRunLog& log = *Parts(window).memoRun;
         const bool all = log.Length() >= before + static_cast<std::size_t>(bytes);
         std::printf("flood of %lld MB in %.2f s while typing, scrolling, selecting; every byte in the log: %s\n",
                     megabytes, seconds, all ? "yes" : "NO");

@@ -12,6 +12,7 @@
 #include "bench/support/Timing.h"
 #include "util/ui/Application.h"
 #include "exec/ui/RunLog.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,13 +69,13 @@ int main(int argc, char** argv)
     window.OpenDocument(script);
     const long before = StatusMegabytes("VmRSS");
 
-    const double seconds = SecondsOf([&] { window.RunProg->trigger(); });
+    const double seconds = SecondsOf([&] { Parts(window).RunProg->trigger(); });
     QApplication::processEvents();
 
     const long resident = StatusMegabytes("VmRSS");
     const long peak = StatusMegabytes("VmHWM");
     // "Running...\n", the output, a line break of the log's own after a long line, "Done.\n".
-    const TRunLog& log = *window.memoRun;
+    const TRunLog& log = *Parts(window).memoRun;
     const std::size_t outputStart = std::string("Running...\n").size();
     const long long tail = lineBytes > 0 ? 6 : 7;
     const bool allShown = static_cast<long long>(log.Length()) == static_cast<long long>(outputStart) + bytes + tail;
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
     // bounded too, since the save writes block by block.
     const std::string saved = dir.File("saved-log.txt");
     dialogs.fileAnswers.push_back(saved);
-    const double saveSeconds = SecondsOf([&] { window.acSaveLog->trigger(); });
+    const double saveSeconds = SecondsOf([&] { Parts(window).acSaveLog->trigger(); });
     std::error_code sizeError;
     const auto savedBytes = std::filesystem::file_size(saved, sizeError);
     const bool savedWhole = !sizeError && savedBytes == log.Length();

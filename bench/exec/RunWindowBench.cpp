@@ -14,6 +14,7 @@
 #include "bench/support/Timing.h"
 #include "util/ui/Application.h"
 #include "exec/ui/RunLog.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,12 +84,12 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(10);
     Clock::time_point firstOutput {};
-    const size_t logStart = window.memoRun->Bytes().size() + std::string("Running...\n").size();
+    const size_t logStart = Parts(window).memoRun->Bytes().size() + std::string("Running...\n").size();
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const double gap = static_cast<double>(since.nsecsElapsed()) / 1e6;
         since.restart();
         if (firstOutput == Clock::time_point {}) {
-            if (window.memoRun->Length() > logStart)
+            if (Parts(window).memoRun->Length() > logStart)
                 firstOutput = Clock::now();
             return;
         }
@@ -97,7 +98,7 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
     since.start();
     probe.start();
     const auto start = Clock::now();
-    window.RunProg->trigger();
+    Parts(window).RunProg->trigger();
     const auto end = Clock::now();
     probe.stop();
 
@@ -105,7 +106,7 @@ void RunVariant(const TVariant& v, TTempDir& dir, const std::string& jarFolder, 
     // The output, then "Done." on a line of its own (after a line break of the log's own when
     // the output did not end with one). Only the ends are copied out, so that the check adds
     // no copy of the whole log to the memory figures.
-    const TRunLog& log = *window.memoRun;
+    const TRunLog& log = *Parts(window).memoRun;
     const std::string done = "Done.\n";
     long long shown = static_cast<long long>(log.Length()) - static_cast<long long>(logStart)
         - static_cast<long long>(done.size());

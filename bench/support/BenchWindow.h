@@ -8,6 +8,7 @@
 #include "util/ui/BrowseEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/MainWindowParts.h"
 
 #include <QApplication>
 #include <QSize>
@@ -62,8 +63,8 @@ public:
     // The Configuration page's engine: the Java command line and the jar folder.
     void UseEngine(const std::string& javaCommand, const std::string& jarFolder)
     {
-        window.edJRE->SetText(QString::fromStdString(javaCommand));
-        window.edWeblPath->SetText(QString::fromStdString(jarFolder));
+        Parts(window).edJRE->SetText(QString::fromStdString(javaCommand));
+        Parts(window).edWeblPath->SetText(QString::fromStdString(jarFolder));
     }
 
     IniRegistryStore store;

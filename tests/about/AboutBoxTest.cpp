@@ -3,6 +3,7 @@
 // credit text, and the About menu item that shows it modally.
 #include "about/ui/AboutFU.h"
 #include "support/MainWindowFixture.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -254,7 +255,7 @@ TEST_F(AboutCommand, AboutShowsTheBoxModally)
     } onShow;
     onShow.onShow = reply;
     aboutBox->installEventFilter(&onShow);
-    window->About1->trigger();
+    Parts(window).About1->trigger();
     EXPECT_TRUE(seenModal);
     EXPECT_FALSE(aboutBox->isVisible());
     EXPECT_TRUE(dialogs.errors.empty());
@@ -278,8 +279,8 @@ TEST_F(AboutCommand, FirstAboutMakesTheBoxWithItsData)
         QTest::keyClick(box->ListView1, Qt::Key_Escape);
     });
     closer.start(10);
-    window->About1->trigger();
-    window->About1->trigger();
+    Parts(window).About1->trigger();
+    Parts(window).About1->trigger();
     closer.stop();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], shown[1]);

@@ -38,8 +38,8 @@ TEST_F(WebLHelp, PathIsTheFolderTextThenTheManual)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.folder);
         opened.clear();
-        window->edWeblPath->SetText(c.folder);
-        window->OpenWebLHelp->trigger();
+        Parts(window).edWeblPath->SetText(c.folder);
+        Parts(window).OpenWebLHelp->trigger();
         EXPECT_EQ(opened, std::vector<std::string>{c.path});
     }
     EXPECT_TRUE(dialogs.errors.empty());
@@ -48,15 +48,15 @@ TEST_F(WebLHelp, PathIsTheFolderTextThenTheManual)
 // The default folder, with F1 from the Code page and with its tool button.
 TEST_F(WebLHelp, F1AndTheToolButtonOpenTheManual)
 {
-    ASSERT_EQ(window->edWeblPath->Text(), "/opt/webl/");
-    window->Pages->setCurrentWidget(window->tsCode);
+    ASSERT_EQ(Parts(window).edWeblPath->Text(), "/opt/webl/");
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->edParams->setFocus();
-    QTest::keyClick(window->edParams, Qt::Key_F1);
+    Parts(window).edParams->setFocus();
+    QTest::keyClick(Parts(window).edParams, Qt::Key_F1);
     EXPECT_EQ(opened, std::vector<std::string>{"/opt/webl//WebL.pdf"});
 
-    auto* button = window->ToolBar3->findChild<QToolButton*>(QStringLiteral("ToolButton7"));
+    auto* button = Parts(window).ToolBar3->findChild<QToolButton*>(QStringLiteral("ToolButton7"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(opened.size(), 2u);
@@ -84,8 +84,8 @@ TEST(WebLHelpDesktop, TheManualGoesToTheDesktopAsALocalFile)
     TfmQuillrunMain window(std::move(services));
     TFileOpener viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
-    window.edWeblPath->SetText(QString::fromStdString(dir.Path() + "/"));
-    window.OpenWebLHelp->trigger();
+    Parts(window).edWeblPath->SetText(QString::fromStdString(dir.Path() + "/"));
+    Parts(window).OpenWebLHelp->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(viewer.urls.size(), 1u);
     EXPECT_TRUE(viewer.urls[0].isLocalFile());
@@ -96,3 +96,4 @@ TEST(WebLHelpDesktop, TheManualGoesToTheDesktopAsALocalFile)
 } // namespace
 
 #include "HelpCommandTest.moc"
+#include "support/MainWindowParts.h"

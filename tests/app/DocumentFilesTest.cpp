@@ -6,6 +6,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 
@@ -41,7 +42,7 @@ TEST_F(DocumentFiles, ASparseFileOpensAsTheTextBeforeItsFirstNul)
     const std::uint64_t read = BytesReadSoFar() - before;
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(window->FileName(), path);
-    EXPECT_EQ(window->edCode->Text(), "PrintLn(\"start\");");
+    EXPECT_EQ(Parts(window).edCode->Text(), "PrintLn(\"start\");");
     EXPECT_TRUE(window->Saved());
     // The settings, the recovery store and the file's first blocks: nowhere near 2 GB.
     EXPECT_LT(read, 16u << 20) << read << " bytes read";
@@ -66,7 +67,7 @@ TEST_F(DocumentFiles, AFailedSaveSaysWhy)
     WriteBytes(path, old);
     window->OpenDocument(path);
     Type("x");
-    window->SaveFile->trigger();
+    Parts(window).SaveFile->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot create file " + path + "\nNo space is left on the disk."));
     EXPECT_TRUE(ReadBytes(path) == old);
@@ -107,7 +108,7 @@ TEST_F(DocumentFiles, TextLeftByAKilledSaveIsDeletedOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromStdString(left + " (29 bytes)"))) << dialogs.boxes[0].text.toStdString();
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromStdString(path)));
     EXPECT_EQ(ReadBytes(left), "edits that were being saved\r\n");
-    EXPECT_EQ(window->edCode->Text(), "old");
+    EXPECT_EQ(Parts(window).edCode->Text(), "old");
 
     dialogs.messageAnswers = {TMsgResult::Yes};
     window->OpenDocument(path);

@@ -9,6 +9,7 @@
 #include "app/ui/DocumentSafety.h"
 #include "util/DiskState.h"
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QDialog>
@@ -71,7 +72,7 @@ protected:
     // The single copy once it holds the editor's current text.
     std::optional<TRecoveryRecord> WaitForCopy()
     {
-        const std::string expected = window->edCode->FileBytes();
+        const std::string expected = Parts(window).edCode->FileBytes();
         std::optional<TRecoveryRecord> record;
         for (int i = 0; i < 200; ++i) {
             QTest::qWait(20);
@@ -204,15 +205,15 @@ TEST_F(DocumentSafety, EditsDuringASlicedCopyNeverGiveAMixedCopy)
         bool copyLeft; // else the copy under way goes with the edits
     } cases[] = {
         {"a key typed at the start", [](TfmQuillrunMain& w, TScriptedDialogs&) {
-             w.edCode->SetCaretXY(1, 1);
-             QTest::keyClick(w.edCode, Qt::Key_X);
+             Parts(w).edCode->SetCaretXY(1, 1);
+             QTest::keyClick(Parts(w).edCode, Qt::Key_X);
          }, true},
         {"most lines selected and deleted", [](TfmQuillrunMain& w, TScriptedDialogs&) {
-             w.edCode->setSelection(2, 3, w.edCode->lines() - 3, 0);
-             QTest::keyClick(w.edCode, Qt::Key_Delete);
+             Parts(w).edCode->setSelection(2, 3, Parts(w).edCode->lines() - 3, 0);
+             QTest::keyClick(Parts(w).edCode, Qt::Key_Delete);
          }, true},
         {"the key that started the copy undone", [](TfmQuillrunMain& w, TScriptedDialogs&) {
-             QTest::keyClick(w.edCode, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(Parts(w).edCode, Qt::Key_Z, Qt::ControlModifier);
          }, true},
         {"saved", [](TfmQuillrunMain& w, TScriptedDialogs&) { w.SaveFileExecute(); }, false},
         {"another file opened, the edits dropped", [&other](TfmQuillrunMain& w, TScriptedDialogs& d) {
@@ -226,15 +227,15 @@ TEST_F(DocumentSafety, EditsDuringASlicedCopyNeverGiveAMixedCopy)
         StartFast();
         window->OpenDocument(path);
         window->SetRecoveryDelay(0);
-        window->edCode->setFocus();
-        window->edCode->SetCaretXY(1, window->edCode->LineCount());
-        QTest::keyClick(window->edCode, Qt::Key_Q); // the edit whose copy is taken
-        const std::string before = window->edCode->FileBytes();
+        Parts(window).edCode->setFocus();
+        Parts(window).edCode->SetCaretXY(1, Parts(window).edCode->LineCount());
+        QTest::keyClick(Parts(window).edCode, Qt::Key_Q); // the edit whose copy is taken
+        const std::string before = Parts(window).edCode->FileBytes();
         for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
         ASSERT_TRUE(Copies(folder).empty()) << "the copy was done before the edit";
         window->SetRecoveryDelay(3600 * 1000); // no later copy: the one under way takes the edit
         c.edit(*window, dialogs);
-        const std::string after = window->edCode->FileBytes();
+        const std::string after = Parts(window).edCode->FileBytes();
         if (c.copyLeft) ASSERT_FALSE(after == before) << "the edit changed nothing";
         QApplication::processEvents();
         window->FlushRecovery();
@@ -290,12 +291,12 @@ TEST_P(RecoveryOffer, ACopyOfAGoneInstanceIsOfferedAtStart)
     EXPECT_EQ(shown.size, QStringLiteral("%1 bytes").arg(size));
     switch (GetParam().answer) {
     case TRecoveryAction::Recover:
-        EXPECT_EQ(window->edCode->FileBytes(), "recovered text\r\nsecond line\r\n");
+        EXPECT_EQ(Parts(window).edCode->FileBytes(), "recovered text\r\nsecond line\r\n");
         EXPECT_EQ(window->FileName(), path);
         EXPECT_EQ(window->windowTitle(), QString::fromStdString("WebL Editor - " + path));
         EXPECT_FALSE(window->Saved());
-        EXPECT_TRUE(window->SaveFile->isEnabled());
-        EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+        EXPECT_TRUE(Parts(window).SaveFile->isEnabled());
+        EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
         EXPECT_TRUE(FileExists(copy)); // until its text is saved
         EXPECT_EQ(ReadBytes(path), "on disk\r\n"); // nothing written until the user saves
         window->SaveFileExecute();
@@ -343,7 +344,7 @@ TEST_F(DocumentSafety, AllLeftCopiesAreOfferedInOneList)
     EXPECT_EQ(dialogs.recoveryLists[1][1].file, QString::fromStdString(dir.File("doc3.webl")));
     EXPECT_TRUE(dialogs.choices.empty());
     EXPECT_EQ(window->FileName(), dir.File("doc3.webl"));
-    EXPECT_EQ(window->edCode->FileBytes(), "text 3\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "text 3\r\n");
     EXPECT_FALSE(FileExists(copies[0]));
     EXPECT_FALSE(FileExists(copies[2]));
     for (int i : {1, 3, 4, 29}) EXPECT_TRUE(FileExists(copies[static_cast<size_t>(i)])) << i;
@@ -494,7 +495,7 @@ TEST_F(RecoveryAfterKill, TheNextStartOffersTheCopyAndRecoverGivesBackTheBytes)
     ASSERT_EQ(dialogs.recoveryLists.size(), 1u);
     ASSERT_EQ(dialogs.recoveryLists[0].size(), 1u);
     EXPECT_EQ(dialogs.recoveryLists[0][0].file, QString::fromStdString(path));
-    EXPECT_EQ(window->edCode->FileBytes(), expected);
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), expected);
     EXPECT_EQ(window->FileName(), path);
     EXPECT_FALSE(window->Saved());
     window->SaveFileExecute();
@@ -565,7 +566,7 @@ TEST_P(RecoveredWithStartFile, KeepsTheRecoveredTextUntilItIsSaved)
     ASSERT_EQ(dialogs.recoveryLists.size(), 1u);
     if (c.sameFile) {
         EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
-        EXPECT_EQ(window->edCode->FileBytes(), "recovered\r\n");
+        EXPECT_EQ(Parts(window).edCode->FileBytes(), "recovered\r\n");
         EXPECT_EQ(window->FileName(), path);
         EXPECT_FALSE(window->Saved());
         // Closing with No to the save question keeps it for the next start.
@@ -583,7 +584,7 @@ TEST_P(RecoveredWithStartFile, KeepsTheRecoveredTextUntilItIsSaved)
     dialogs.recoveryAnswers.push_back({TRecoveryAction::Recover, {0}});
     StartFast();
     ASSERT_EQ(dialogs.recoveryLists.size(), 2u);
-    EXPECT_EQ(window->edCode->FileBytes(), "recovered\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "recovered\r\n");
     window->SaveFileExecute();
     EXPECT_EQ(ReadBytes(path), "recovered\r\n");
     EXPECT_FALSE(FileExists(copy));
@@ -677,7 +678,7 @@ TEST_F(DocumentSafety, ChangedOnDiskUnmodifiedIsOfferedAReload)
     EXPECT_EQ(dialogs.boxes[0].buttons, TMsgButtons::YesNo);
     EXPECT_EQ(dialogs.boxes[0].text,
               QString::fromStdString("The file\n" + path + "\nwas changed by another program.\n\nDo you want to reload it?"));
-    EXPECT_EQ(window->edCode->FileBytes(), "second version\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "second version\r\n");
     EXPECT_TRUE(window->Saved());
     window->FormActivate();
     EXPECT_EQ(dialogs.boxes.size(), 1u); // the reloaded file is the remembered one
@@ -688,7 +689,7 @@ TEST_F(DocumentSafety, ChangedOnDiskUnmodifiedIsOfferedAReload)
     window->FormActivate();
     window->FormActivate();
     EXPECT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(window->edCode->FileBytes(), "second version\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "second version\r\n");
 }
 
 TEST_F(DocumentSafety, ChangedOnDiskModifiedWarnsBeforeTheSave)
@@ -848,7 +849,7 @@ TEST_P(RefusedSave, KeepsTheDocumentModifiedAndItsCopy)
     EXPECT_FALSE(window->close());
     ASSERT_EQ(dialogs.boxes.size(), boxes + 1);
     EXPECT_EQ(dialogs.boxes.back().caption, "Save confirmation");
-    EXPECT_EQ(window->edCode->FileBytes(), "mine on disk\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "mine on disk\r\n");
     EXPECT_EQ(Copies(folder).size(), 1u);
     ::chmod(path.c_str(), 0644);
 }
@@ -920,7 +921,7 @@ TEST_F(DocumentSafety, ADeclinedReloadIsAskedAboutAtTheNextSave)
         EXPECT_TRUE(dialogs.boxes[0].text.contains("Do you want to reload it?"));
         EXPECT_TRUE(dialogs.boxes[1].text.contains("Do you want to overwrite it with your changes?"));
         EXPECT_EQ(ReadBytes(path), "theirs, longer\r\n");
-        EXPECT_EQ(window->edCode->FileBytes(), "mine\r\n");
+        EXPECT_EQ(Parts(window).edCode->FileBytes(), "mine\r\n");
         EXPECT_FALSE(window->Saved()); // so a close asks before the text goes
 
         dialogs.messageAnswers.push_back(TMsgResult::Yes);
@@ -968,7 +969,7 @@ TEST_F(DocumentSafety, BytesAfterANulAreSaidAtLoadAndKeptUnlessASaveIsConfirmed)
         EXPECT_FALSE(window->SaveFileAsExecute());
         EXPECT_EQ(dialogs.boxes.size(), 3u);
         EXPECT_EQ(ReadBytes(path), c.bytes);
-        const std::string shown = window->edCode->FileBytes();
+        const std::string shown = Parts(window).edCode->FileBytes();
         dialogs.fileAnswers.push_back(dir.File("other.txt"));
         EXPECT_TRUE(window->SaveFileAsExecute());
         EXPECT_EQ(dialogs.boxes.size(), 3u);
@@ -998,7 +999,7 @@ TEST_F(DocumentSafety, AReloadOfAFileWithANulSaysWhatIsNotShown)
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].caption, "File not shown whole");
     EXPECT_TRUE(dialogs.boxes[1].text.contains(" 7 bytes")) << dialogs.boxes[1].text.toStdString();
-    EXPECT_EQ(window->edCode->FileBytes(), "second\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "second\r\n");
     dialogs.messageAnswers.push_back(TMsgResult::No);
     EXPECT_FALSE(window->SaveFileExecute());
     EXPECT_EQ(ReadBytes(path), "second\0hidden"s);
@@ -1074,7 +1075,7 @@ TEST_P(FileDrop, OpensTheFileAfterTheSavePrompt)
     const std::string path = dir.File("dropped.webl");
     WriteBytes(path, "dropped text\r\n");
     Type("unsaved");
-    QWidget* target = GetParam().onEditor ? window->edCode->viewport() : static_cast<QWidget*>(window.get());
+    QWidget* target = GetParam().onEditor ? Parts(window).edCode->viewport() : static_cast<QWidget*>(window.get());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
     data.setText(QUrl::fromLocalFile(QString::fromStdString(path)).toString()); // as file managers add
@@ -1094,15 +1095,15 @@ TEST_P(FileDrop, OpensTheFileAfterTheSavePrompt)
     dragAndDrop();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "Save confirmation");
-    EXPECT_EQ(window->edCode->FileBytes(), "unsaved\r\n"); // cancelled: nothing opened, nothing inserted
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "unsaved\r\n"); // cancelled: nothing opened, nothing inserted
 
     dialogs.messageAnswers.push_back(TMsgResult::No);
     dragAndDrop();
     EXPECT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(window->FileName(), path);
-    EXPECT_EQ(window->edCode->FileBytes(), "dropped text\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "dropped text\r\n");
     EXPECT_TRUE(window->Saved());
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
 }
 
 // A file manager puts a name that is not valid UTF-8 into the URL percent-encoded: the file
@@ -1122,7 +1123,7 @@ TEST_F(DocumentSafety, ADroppedNameThatIsNotUtf8OpensThatFile)
     QApplication::sendEvent(window.get(), &drop);
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors[0].toStdString();
     EXPECT_EQ(window->FileName(), path);
-    EXPECT_EQ(window->edCode->FileBytes(), "latin-1 name\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "latin-1 name\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileDrop, ::testing::ValuesIn(DropCases),

@@ -3,6 +3,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,7 +38,7 @@ protected:
     };
     TStates States() const
     {
-        return {window->RunProg->isEnabled(), window->SaveFile->isEnabled(), window->SaveFileAs->isEnabled()};
+        return {Parts(window).RunProg->isEnabled(), Parts(window).SaveFile->isEnabled(), Parts(window).SaveFileAs->isEnabled()};
     }
 };
 
@@ -45,11 +46,11 @@ TEST_F(Document, StartsUnnamedAndSavedOnTheRunPage)
 {
     EXPECT_EQ(window->windowTitle(), "WebL Editor - (unnamed)");
     EXPECT_EQ(ApplicationTitle(), "WebL Editor - (unnamed)");
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
     EXPECT_EQ(States(), (TStates{false, false, false}));
-    EXPECT_FALSE(window->StopProg->isEnabled());
-    EXPECT_FALSE(window->Reopen1->isEnabled());
-    EXPECT_EQ(window->edCode->LineCount(), 1);
+    EXPECT_FALSE(Parts(window).StopProg->isEnabled());
+    EXPECT_FALSE(Parts(window).Reopen1->isEnabled());
+    EXPECT_EQ(Parts(window).edCode->LineCount(), 1);
     EXPECT_TRUE(window->ConfirmSave());
     EXPECT_TRUE(dialogs.boxes.empty()); // nothing to confirm
 }
@@ -70,14 +71,14 @@ TEST_F(Document, TypingEnablesSaveAsAndRunButNotSave)
 
 TEST_F(Document, RunNeedsTextWithinTwentyLinesAndAnythingBeyond)
 {
-    window->edCode->setFocus();
-    for (int i = 0; i < 19; ++i) QTest::keyClick(window->edCode, Qt::Key_Return);
-    QTest::keyClicks(window->edCode, "  \t ");
-    EXPECT_EQ(window->edCode->LineCount(), 20);
-    EXPECT_FALSE(window->RunProg->isEnabled()); // blanks and line breaks only
-    QTest::keyClick(window->edCode, Qt::Key_Return);
-    EXPECT_EQ(window->edCode->LineCount(), 21);
-    EXPECT_TRUE(window->RunProg->isEnabled());  // more than 20 lines, whatever they hold
+    Parts(window).edCode->setFocus();
+    for (int i = 0; i < 19; ++i) QTest::keyClick(Parts(window).edCode, Qt::Key_Return);
+    QTest::keyClicks(Parts(window).edCode, "  \t ");
+    EXPECT_EQ(Parts(window).edCode->LineCount(), 20);
+    EXPECT_FALSE(Parts(window).RunProg->isEnabled()); // blanks and line breaks only
+    QTest::keyClick(Parts(window).edCode, Qt::Key_Return);
+    EXPECT_EQ(Parts(window).edCode->LineCount(), 21);
+    EXPECT_TRUE(Parts(window).RunProg->isEnabled());  // more than 20 lines, whatever they hold
 }
 
 TEST_F(Document, NewAfterNewAsksNothingAndLeavesOneEmptyLine)
@@ -87,10 +88,10 @@ TEST_F(Document, NewAfterNewAsksNothingAndLeavesOneEmptyLine)
     window->NewFileExecute();
     window->NewFileExecute();
     EXPECT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(window->edCode->LineCount(), 1);
-    EXPECT_EQ(window->edCode->Text(), "");
-    EXPECT_EQ(window->edCode->CaretY(), 1);
-    EXPECT_EQ(window->edCode->CaretX(), 1);
+    EXPECT_EQ(Parts(window).edCode->LineCount(), 1);
+    EXPECT_EQ(Parts(window).edCode->Text(), "");
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 1);
+    EXPECT_EQ(Parts(window).edCode->CaretX(), 1);
     EXPECT_EQ(window->windowTitle(), "WebL Editor - (unnamed)");
     EXPECT_EQ(States(), (TStates{false, false, true}));
     EXPECT_TRUE(window->Saved());
@@ -103,14 +104,14 @@ TEST_F(Document, OpeningAnExistingScript)
     window->OpenDocument(path);
     EXPECT_EQ(window->windowTitle(), QString::fromStdString("WebL Editor - " + path));
     EXPECT_EQ(ApplicationTitle(), window->windowTitle());
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
     EXPECT_EQ(States(), (TStates{true, true, true}));
     EXPECT_TRUE(window->Saved()); // loading is no edit
     ASSERT_FALSE(window->Recent().Items().empty());
     EXPECT_EQ(window->Recent().Items().front(), path);
-    ASSERT_EQ(window->Reopen1->actions().size(), 1);
-    EXPECT_TRUE(window->Reopen1->isEnabled());
-    EXPECT_EQ(window->Reopen1->actions()[0]->text(), QString::fromStdString("&1\t" + path));
+    ASSERT_EQ(Parts(window).Reopen1->actions().size(), 1);
+    EXPECT_TRUE(Parts(window).Reopen1->isEnabled());
+    EXPECT_EQ(Parts(window).Reopen1->actions()[0]->text(), QString::fromStdString("&1\t" + path));
 }
 
 // Real files whose names differ only in letter case are two entries on a case-sensitive file
@@ -126,14 +127,14 @@ TEST_F(Document, TheRecentMenuListsEachFileOnceAndShowsItsNameAsTyped)
     ASSERT_EQ(ReadBytes(upper), "1\n") << "this test needs a case-sensitive file system";
     for (const std::string& path : {upper, lower, ampersand, upper}) window->OpenDocument(path);
     EXPECT_EQ(window->Recent().Items(), (std::vector<std::string>{upper, ampersand, lower}));
-    const QList<QAction*> items = window->Reopen1->actions();
+    const QList<QAction*> items = Parts(window).Reopen1->actions();
     ASSERT_EQ(items.size(), 3);
     // The text a menu shows: accelerator marks taken out, "&&" shown as "&".
     EXPECT_EQ(items[1]->iconText(), QString::fromStdString("2\t" + ampersand));
     EXPECT_EQ(items[1]->toolTip(), QString::fromStdString(ampersand));
     items[2]->trigger();
     EXPECT_EQ(window->FileName(), lower);
-    EXPECT_EQ(window->edCode->Line(0), "2");
+    EXPECT_EQ(Parts(window).edCode->Line(0), "2");
 }
 
 TEST_F(Document, OpeningAMissingNameCreatesAnEmptyFile)
@@ -142,10 +143,10 @@ TEST_F(Document, OpeningAMissingNameCreatesAnEmptyFile)
     window->OpenDocument(path);
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(ReadBytes(path), "");
-    EXPECT_EQ(window->edCode->LineCount(), 0);
+    EXPECT_EQ(Parts(window).edCode->LineCount(), 0);
     EXPECT_EQ(States(), (TStates{false, false, false}));
     EXPECT_TRUE(window->Recent().Empty());
-    EXPECT_FALSE(window->Reopen1->isEnabled());
+    EXPECT_FALSE(Parts(window).Reopen1->isEnabled());
     Type("a"); // the first edit gives the document its first line
     EXPECT_EQ(States(), (TStates{true, true, true}));
 }
@@ -174,12 +175,12 @@ TEST_F(Document, SaveConfirmationAnswers)
         dialogs.fileAnswers = {c.saveAs};
         window->OpenDocument(other);
         EXPECT_EQ(window->FileName() == other, c.opened);
-        EXPECT_EQ(window->edCode->Text() == "other", c.opened);
+        EXPECT_EQ(Parts(window).edCode->Text() == "other", c.opened);
         if (c.saveAs) {
             EXPECT_EQ(ReadBytes(*c.saveAs), "edited\r\n");
         }
         if (!c.opened) {
-            EXPECT_EQ(window->edCode->Text(), "edited");
+            EXPECT_EQ(Parts(window).edCode->Text(), "edited");
             EXPECT_FALSE(window->Saved());
         }
         dialogs.messageAnswers = {TMsgResult::No};
@@ -193,7 +194,7 @@ TEST_F(Document, SavingTwiceWithBackupsKeepsTheFirstSaveInTheBackup)
     const std::string backup = dir.File("x.bak");
     WriteBytes(path, "original\n");
     WriteBytes(backup, "ancient");
-    window->cbBackup->setChecked(true);
+    Parts(window).cbBackup->setChecked(true);
     window->OpenDocument(path);
     Type("1");
     window->SaveFileExecute();
@@ -236,11 +237,11 @@ TEST_F(Document, SavingKeepsHardLinksAndSymbolicLinks)
         }
         struct stat before {};
         ASSERT_EQ(::lstat(path.c_str(), &before), 0);
-        window->cbBackup->setChecked(c.backups);
+        Parts(window).cbBackup->setChecked(c.backups);
         window->OpenDocument(path);
         ASSERT_EQ(window->FileName(), path);
         Type("new ");
-        window->SaveFile->trigger();
+        Parts(window).SaveFile->trigger();
         EXPECT_TRUE(dialogs.errors.empty());
         EXPECT_TRUE(window->Saved());
         struct stat after {};
@@ -267,9 +268,9 @@ TEST_F(Document, SaveAsThroughTheDialogWithoutBackupOfANewName)
 {
     Type("new text");
     const std::string path = dir.File("chosen.webl");
-    window->cbBackup->setChecked(true);
+    Parts(window).cbBackup->setChecked(true);
     dialogs.fileAnswers = {path};
-    window->SaveFile->setEnabled(true);
+    Parts(window).SaveFile->setEnabled(true);
     window->SaveFileExecute(); // unnamed: goes on to Save As
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_EQ(dialogs.fileDialogs[0].title, "Save File as...");
@@ -289,13 +290,13 @@ TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEdits)
     window->OpenDocument(path);
     ::chmod(path.c_str(), 0444);
     Type("lost? ");
-    window->SaveFile->trigger(); // through the action, so the error box shows the failure
+    Parts(window).SaveFile->trigger(); // through the action, so the error box shows the failure
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot create file " + path + "\nThe file is read-only."));
     EXPECT_EQ(dialogs.errorCaptions[0], window->windowTitle());
     EXPECT_EQ(ReadBytes(path), "keep me\r\n");
     EXPECT_FALSE(window->Saved());
-    EXPECT_EQ(window->edCode->Text(), "lost? keep me");
+    EXPECT_EQ(Parts(window).edCode->Text(), "lost? keep me");
 }
 
 TEST_F(Document, ScriptBytesRoundTripExceptLineEnds)
@@ -305,8 +306,8 @@ TEST_F(Document, ScriptBytesRoundTripExceptLineEnds)
     for (int c = 128; c < 256; ++c) high += static_cast<char>(c);
     WriteBytes(path, "a\r\n" + high + "\rb\nc\0ignored"s);
     window->OpenDocument(path);
-    EXPECT_EQ(window->edCode->LineCount(), 4);
-    EXPECT_EQ(window->edCode->Line(1), high);
+    EXPECT_EQ(Parts(window).edCode->LineCount(), 4);
+    EXPECT_EQ(Parts(window).edCode->Line(1), high);
     // The text ends at the NUL: the load says so, and the save asks before it drops the rest.
     dialogs.messageAnswers.push_back(TMsgResult::Yes);
     EXPECT_TRUE(window->SaveFileExecute());
@@ -324,7 +325,7 @@ TEST_F(Document, AFailedLoadLeavesNoNameThatASaveCouldOverwrite)
     window->MRUManager1Click(unreadable);
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(window->FileName(), "");
-    EXPECT_FALSE(window->SaveFile->isEnabled());
+    EXPECT_FALSE(Parts(window).SaveFile->isEnabled());
     dialogs.fileAnswers = {std::nullopt};
     window->SaveFileExecute(); // only Save As can name it now; cancelled
     EXPECT_EQ(ReadBytes(first), "first\r\n");
@@ -403,7 +404,7 @@ TEST_F(Document, OpeningWhatIsNoRegularFileIsRefusedWithoutWaiting)
         {"open_dialog",
          [this](const std::string& path) {
              dialogs.fileAnswers = {path};
-             window->LoadFile->trigger();
+             Parts(window).LoadFile->trigger();
          }},
     };
     for (const std::string& path : {fifo, std::string("/dev/zero"), folder, socketPath}) {
@@ -419,7 +420,7 @@ TEST_F(Document, OpeningWhatIsNoRegularFileIsRefusedWithoutWaiting)
             }
             ASSERT_EQ(dialogs.errors.size(), 1u);
             EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot open file " + path + "\nNot a regular file."));
-            EXPECT_EQ(window->edCode->Text(), "first"); // the text stays
+            EXPECT_EQ(Parts(window).edCode->Text(), "first"); // the text stays
             EXPECT_EQ(window->FileName(), "");          // and carries no name a Save could write to
             EXPECT_TRUE(window->Saved());
             ASSERT_FALSE(window->Recent().Items().empty());
@@ -453,7 +454,7 @@ TEST_F(StartupFile, OpensTheFirstArgumentAtTheFirstActivation)
     WriteBytes(path, "x\r\n");
     Start({path, dir.File("ignored.webl")});
     EXPECT_EQ(window->FileName(), path);
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
     EXPECT_FALSE(FileExists(dir.File("ignored.webl")));
     // Activating again opens nothing more.
     window->NewFileExecute();
@@ -512,7 +513,7 @@ TEST_F(StartupFile, ARelativeArgumentIsRecentByItsAbsolutePath)
     window->MRUManager1Click(recent);
     std::filesystem::current_path(before);
     EXPECT_EQ(window->FileName(), dir.File("first/lf.webl"));
-    EXPECT_EQ(window->edCode->Text(), "kept");
+    EXPECT_EQ(Parts(window).edCode->Text(), "kept");
     EXPECT_FALSE(FileExists(dir.File("second/lf.webl")));
 }
 

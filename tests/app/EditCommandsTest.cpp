@@ -6,6 +6,7 @@
 #include "util/ui/BrowseEdit.h"
 #include "exec/ui/RunLog.h"
 #include "search/ui/fmGoToLineU.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -25,30 +26,30 @@ protected:
     };
     TStates States() const
     {
-        return {window->EditCopy1->isEnabled(), window->EditCut1->isEnabled(), window->EditPaste1->isEnabled()};
+        return {Parts(window).EditCopy1->isEnabled(), Parts(window).EditCut1->isEnabled(), Parts(window).EditPaste1->isEnabled()};
     }
     static QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
 
     // Shows the Code page with the given file text, the focus still outside the editor.
     void LoadCode(const std::string& bytes)
     {
-        window->Pages->setCurrentWidget(window->tsCode);
-        window->edCode->SetFileBytes(bytes);
-        window->edParams->setFocus();
+        Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
+        Parts(window).edCode->SetFileBytes(bytes);
+        Parts(window).edParams->setFocus();
         QApplication::processEvents();
     }
     // A point in the editor's viewport over the given 1-based column and line.
     QPoint PointAt(int column, int line) const
     {
-        const long pos = window->edCode->SendScintilla(QsciScintillaBase::SCI_FINDCOLUMN,
+        const long pos = Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_FINDCOLUMN,
                                                        static_cast<unsigned long>(line - 1), static_cast<long>(column - 1));
-        const int x = static_cast<int>(window->edCode->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
-        const int y = static_cast<int>(window->edCode->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+        const int x = static_cast<int>(Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+        const int y = static_cast<int>(Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
         return {x + 1, y + 4};
     }
     void SelectWithMouse(int fromColumn, int toColumn, int line)
     {
-        QWidget* viewport = window->edCode->viewport();
+        QWidget* viewport = Parts(window).edCode->viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, PointAt(fromColumn, line));
         QTest::mouseMove(viewport, PointAt(toColumn, line));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, PointAt(toColumn, line));
@@ -62,55 +63,55 @@ TEST_F(EditCommands, StatesFollowEnteringSelectingAndLeavingTheEditor)
     Clipboard()->clear();
     LoadCode("hello world\r\nsecond\r\n");
     EXPECT_EQ(States(), (TStates{true, true, true})); // as at start-up
-    EXPECT_EQ(window->sbPanels[0]->text(), "");       // empty until the editor first gets the focus
+    EXPECT_EQ(Parts(window).sbPanels[0]->text(), "");       // empty until the editor first gets the focus
 
     // Tab from the parameters box into the editor: nothing selected, nothing to paste.
-    QTest::keyClick(window->edParams, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), window->edCode);
+    QTest::keyClick(Parts(window).edParams, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Parts(window).edCode);
     EXPECT_EQ(States(), (TStates{false, false, false}));
-    EXPECT_EQ(window->sbPanels[0]->text(), "  1:  1");
+    EXPECT_EQ(Parts(window).sbPanels[0]->text(), "  1:  1");
 
     // A mouse selection, released over the editor, enables Copy and Cut.
     Clipboard()->setText(QStringLiteral("clip"));
     SelectWithMouse(1, 6, 1);
-    EXPECT_EQ(window->edCode->SelText(), "hello");
+    EXPECT_EQ(Parts(window).edCode->SelText(), "hello");
     EXPECT_EQ(States(), (TStates{true, true, true}));
-    EXPECT_EQ(window->sbPanels[0]->text(), "  1:  1"); // the caret moved, the panel did not
+    EXPECT_EQ(Parts(window).sbPanels[0]->text(), "  1:  1"); // the caret moved, the panel did not
 
     // Leaving for the parameters box disables Copy only.
-    window->edParams->setFocus();
+    Parts(window).edParams->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(States(), (TStates{false, true, true}));
 
     // Entering again shows where the caret now is.
-    window->edCode->setFocus();
+    Parts(window).edCode->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(window->sbPanels[0]->text(), "  1:  6");
+    EXPECT_EQ(Parts(window).sbPanels[0]->text(), "  1:  6");
     EXPECT_EQ(States(), (TStates{true, true, true}));
 }
 
 TEST_F(EditCommands, CaretTextIsWrittenOnlyWhenTheEditorReceivesTheFocus)
 {
     LoadCode("abc\r\nline two\r\nthree\r\n");
-    window->edCode->setFocus();
+    Parts(window).edCode->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(window->sbPanels[0]->text(), "  1:  1");
-    QTest::keyClick(window->edCode, Qt::Key_Down);
-    QTest::keyClick(window->edCode, Qt::Key_End);
-    EXPECT_EQ(window->sbPanels[0]->text(), "  1:  1");
-    window->edParams->setFocus();
-    window->edCode->setFocus();
+    EXPECT_EQ(Parts(window).sbPanels[0]->text(), "  1:  1");
+    QTest::keyClick(Parts(window).edCode, Qt::Key_Down);
+    QTest::keyClick(Parts(window).edCode, Qt::Key_End);
+    EXPECT_EQ(Parts(window).sbPanels[0]->text(), "  1:  1");
+    Parts(window).edParams->setFocus();
+    Parts(window).edCode->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(window->sbPanels[0]->text(), "  2:  9");
+    EXPECT_EQ(Parts(window).sbPanels[0]->text(), "  2:  9");
     // Two-digit values keep the two blanks before each number.
     std::string many;
     for (int i = 0; i < 12; ++i) many += "0123456789\r\n";
-    window->edCode->SetFileBytes(many);
-    window->edCode->SetCaretXY(5, 12);
-    window->edParams->setFocus();
-    window->edCode->setFocus();
+    Parts(window).edCode->SetFileBytes(many);
+    Parts(window).edCode->SetCaretXY(5, 12);
+    Parts(window).edParams->setFocus();
+    Parts(window).edCode->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(window->sbPanels[0]->text(), "  12:  5");
+    EXPECT_EQ(Parts(window).sbPanels[0]->text(), "  12:  5");
 }
 
 // A key pressed ahead of the clipboard keys brings the states up to date with a selection
@@ -119,12 +120,12 @@ TEST_F(EditCommands, KeysUpdateTheStatesBeforeTheyAct)
 {
     Clipboard()->clear();
     LoadCode("abc\r\n");
-    window->edCode->setFocus();
+    Parts(window).edCode->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(window->edCode, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(window->edCode->SelText(), "a");
+    QTest::keyClick(Parts(window).edCode, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Parts(window).edCode->SelText(), "a");
     EXPECT_EQ(States(), (TStates{false, false, false})); // computed before the selection grew
-    QTest::keyClick(window->edCode, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(Parts(window).edCode, Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(States(), (TStates{true, true, false}));
 }
 
@@ -132,12 +133,12 @@ TEST_F(EditCommands, KeysUpdateTheStatesBeforeTheyAct)
 // are the editor's own bindings and do not go through the actions.
 TEST_F(EditCommands, ClipboardKeysInTheEditor)
 {
-    QSignalSpy copies(window->EditCopy1, &QAction::triggered);
-    QSignalSpy cuts(window->EditCut1, &QAction::triggered);
-    QSignalSpy pastes(window->EditPaste1, &QAction::triggered);
-    QSignalSpy undos(window->Undo1, &QAction::triggered);
-    QSignalSpy selectAlls(window->SelectAll1, &QAction::triggered);
-    TmwCustomEdit* edit = window->edCode;
+    QSignalSpy copies(Parts(window).EditCopy1, &QAction::triggered);
+    QSignalSpy cuts(Parts(window).EditCut1, &QAction::triggered);
+    QSignalSpy pastes(Parts(window).EditPaste1, &QAction::triggered);
+    QSignalSpy undos(Parts(window).Undo1, &QAction::triggered);
+    QSignalSpy selectAlls(Parts(window).SelectAll1, &QAction::triggered);
+    TmwCustomEdit* edit = Parts(window).edCode;
     LoadCode("alpha beta\r\n");
     edit->setFocus();
 
@@ -162,9 +163,9 @@ TEST_F(EditCommands, ClipboardKeysInTheEditor)
     EXPECT_FALSE(window->Saved()); // cut, paste and undo are edits
 
     // The editor's own bindings, whatever the actions' states.
-    window->EditCopy1->setEnabled(false);
-    window->EditCut1->setEnabled(false);
-    window->EditPaste1->setEnabled(false);
+    Parts(window).EditCopy1->setEnabled(false);
+    Parts(window).EditCut1->setEnabled(false);
+    Parts(window).EditPaste1->setEnabled(false);
     edit->SetBlockBegin(2, 1);
     edit->SetBlockEnd(5, 1);
     QTest::keyClick(edit, Qt::Key_Insert, Qt::ControlModifier);
@@ -185,27 +186,27 @@ TEST_F(EditCommands, ClipboardKeysInASingleLineBox)
     struct TRow {
         const char* name;
         Qt::Key key;
-        QAction* TfmQuillrunMain::*action;
+        QAction* (*action)(TfmQuillrunMain&);
         const char* text;     // the box's text; its characters 3 and 4 are selected
         const char* expected; // the box afterwards
         const char* clipboard;
     };
     const TRow rows[] = {
-        {"copy", Qt::Key_C, &TfmQuillrunMain::EditCopy1, "abcdef", "abcdef", "cd"},
-        {"cut", Qt::Key_X, &TfmQuillrunMain::EditCut1, "abcdef", "abef", "cd"},
-        {"paste", Qt::Key_V, &TfmQuillrunMain::EditPaste1, "abcdef", "abXYef", "XY"},
+        {"copy", Qt::Key_C, +[](TfmQuillrunMain& w) { return Parts(w).EditCopy1; }, "abcdef", "abcdef", "cd"},
+        {"cut", Qt::Key_X, +[](TfmQuillrunMain& w) { return Parts(w).EditCut1; }, "abcdef", "abef", "cd"},
+        {"paste", Qt::Key_V, +[](TfmQuillrunMain& w) { return Parts(w).EditPaste1; }, "abcdef", "abXYef", "XY"},
     };
     LoadCode("code\r\n");
     const std::pair<const char*, QLineEdit*> boxes[] = {
-        {"edParams", window->edParams}, {"edJRE's box", window->edJRE->Edit()}, {"edHTTPHost", window->edHTTPHost}};
+        {"edParams", Parts(window).edParams}, {"edJRE's box", Parts(window).edJRE->Edit()}, {"edHTTPHost", Parts(window).edHTTPHost}};
     for (const auto& [boxName, box] : boxes) {
         for (const TRow& row : rows) {
             for (const bool enabled : {true, false}) {
                 SCOPED_TRACE(std::string(row.name) + (enabled ? " enabled in " : " disabled in ") + boxName);
-                QAction* action = window.get()->*row.action;
+                QAction* action = row.action(*window);
                 action->setEnabled(enabled);
                 QSignalSpy triggered(action, &QAction::triggered);
-                window->Pages->setCurrentWidget(box == window->edParams ? window->tsCode : window->tsParams);
+                Parts(window).Pages->setCurrentWidget(box == Parts(window).edParams ? Parts(window).tsCode : Parts(window).tsParams);
                 box->setFocus();
                 QApplication::processEvents();
                 ASSERT_EQ(QApplication::focusWidget(), box);
@@ -216,7 +217,7 @@ TEST_F(EditCommands, ClipboardKeysInASingleLineBox)
                 EXPECT_EQ(box->text().toStdString(), row.expected);
                 EXPECT_EQ(Clipboard()->text().toStdString(), row.clipboard);
                 EXPECT_EQ(triggered.count(), enabled ? 1 : 0);
-                EXPECT_EQ(window->edCode->Text(), "code");
+                EXPECT_EQ(Parts(window).edCode->Text(), "code");
             }
         }
     }
@@ -229,23 +230,23 @@ TEST_F(EditCommands, ClipboardKeysInTheGoToLineBox)
     struct TRow {
         const char* name;
         Qt::Key key;
-        QAction* TfmQuillrunMain::*action;
+        QAction* (*action)(TfmQuillrunMain&);
         const char* expected; // the box afterwards; it held "12", all selected
         const char* clipboard;
     };
     const TRow rows[] = {
-        {"copy", Qt::Key_C, &TfmQuillrunMain::EditCopy1, "12", "12"},
-        {"cut", Qt::Key_X, &TfmQuillrunMain::EditCut1, "", "12"},
-        {"paste", Qt::Key_V, &TfmQuillrunMain::EditPaste1, "3", "3"},
+        {"copy", Qt::Key_C, +[](TfmQuillrunMain& w) { return Parts(w).EditCopy1; }, "12", "12"},
+        {"cut", Qt::Key_X, +[](TfmQuillrunMain& w) { return Parts(w).EditCut1; }, "", "12"},
+        {"paste", Qt::Key_V, +[](TfmQuillrunMain& w) { return Parts(w).EditPaste1; }, "3", "3"},
     };
     LoadCode("code\r\nmore\r\n");
-    window->acGoToLine->trigger();
+    Parts(window).acGoToLine->trigger();
     QApplication::processEvents();
     QLineEdit* box = window->GoToLineBox()->edSearchStr;
     for (const TRow& row : rows) {
         for (const bool enabled : {true, false}) {
             SCOPED_TRACE(std::string(row.name) + (enabled ? " enabled" : " disabled"));
-            QAction* action = window.get()->*row.action;
+            QAction* action = row.action(*window);
             action->setEnabled(enabled);
             QSignalSpy triggered(action, &QAction::triggered);
             box->setFocus();
@@ -266,8 +267,8 @@ TEST_F(EditCommands, ClipboardKeysInTheGoToLineBox)
 // it is. With Cut disabled the key reaches the log, whose own cut does nothing.
 TEST_F(EditCommands, RunLogCopyAndCut)
 {
-    TRunLog* log = window->memoRun;
-    window->Pages->setCurrentWidget(window->tsRun);
+    TRunLog* log = Parts(window).memoRun;
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     log->AddStatusLine("Running...", TRunLog::StyleStatus);
     log->AppendOutput("output line");
     const std::string before = log->Bytes();
@@ -279,7 +280,7 @@ TEST_F(EditCommands, RunLogCopyAndCut)
         const size_t start = before.find("output");
         log->SetSelection(start, start + 6);
     };
-    QSignalSpy cuts(window->EditCut1, &QAction::triggered);
+    QSignalSpy cuts(Parts(window).EditCut1, &QAction::triggered);
     selectOutput();
     Clipboard()->setText(QStringLiteral("old"));
     QTest::keyClick(log, Qt::Key_X, Qt::ControlModifier);
@@ -287,7 +288,7 @@ TEST_F(EditCommands, RunLogCopyAndCut)
     EXPECT_EQ(Clipboard()->text(), "output");
     EXPECT_EQ(log->Bytes(), before);
 
-    window->EditCut1->setEnabled(false);
+    Parts(window).EditCut1->setEnabled(false);
     Clipboard()->setText(QStringLiteral("old"));
     QTest::keyClick(log, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(cuts.count(), 1);
@@ -295,7 +296,7 @@ TEST_F(EditCommands, RunLogCopyAndCut)
     EXPECT_EQ(log->Bytes(), before);
 
     for (const bool enabled : {true, false}) {
-        window->EditCopy1->setEnabled(enabled);
+        Parts(window).EditCopy1->setEnabled(enabled);
         Clipboard()->setText(QStringLiteral("old"));
         selectOutput();
         QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
@@ -303,7 +304,7 @@ TEST_F(EditCommands, RunLogCopyAndCut)
     }
 
     // Paste into the read-only log changes nothing.
-    window->EditPaste1->setEnabled(true);
+    Parts(window).EditPaste1->setEnabled(true);
     Clipboard()->setText(QStringLiteral("pasted"));
     window->EditPaste1Execute();
     EXPECT_EQ(log->Bytes(), before);
@@ -312,7 +313,7 @@ TEST_F(EditCommands, RunLogCopyAndCut)
 TEST_F(EditCommands, CommandsOnABoxNeedASelectionOrClipboardText)
 {
     LoadCode("code\r\n");
-    QLineEdit* box = window->edParams;
+    QLineEdit* box = Parts(window).edParams;
     box->setFocus();
     box->setText(QStringLiteral("abc"));
     box->setCursorPosition(1);
@@ -332,18 +333,18 @@ TEST_F(EditCommands, CommandsOnABoxNeedASelectionOrClipboardText)
 // commands do nothing there.
 TEST_F(EditCommands, CommandsOutsideAnyEditBoxDoNothing)
 {
-    window->edCode->SetFileBytes("text\r\n");
-    window->edCode->SetBlockBegin(1, 1);
-    window->edCode->SetBlockEnd(5, 1);
-    window->Pages->tabBar()->setFocus();
+    Parts(window).edCode->SetFileBytes("text\r\n");
+    Parts(window).edCode->SetBlockBegin(1, 1);
+    Parts(window).edCode->SetBlockEnd(5, 1);
+    Parts(window).Pages->tabBar()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(States(), (TStates{true, true, true}));
     Clipboard()->setText(QStringLiteral("keep"));
-    window->EditCopy1->trigger();
-    window->EditCut1->trigger();
-    window->EditPaste1->trigger();
+    Parts(window).EditCopy1->trigger();
+    Parts(window).EditCut1->trigger();
+    Parts(window).EditPaste1->trigger();
     EXPECT_EQ(Clipboard()->text(), "keep");
-    EXPECT_EQ(window->edCode->Text(), "text");
+    EXPECT_EQ(Parts(window).edCode->Text(), "text");
     EXPECT_TRUE(window->Saved());
 }
 
@@ -353,22 +354,22 @@ TEST_F(EditCommands, UndoAndSelectAllActOnTheEditorWhateverHasTheFocus)
     // Nothing to undo, nothing to select: no change and no message.
     window->Undo1Click();
     window->SelectAll1Click();
-    EXPECT_EQ(window->edCode->Text(), "");
-    EXPECT_EQ(window->edCode->SelText(), "");
+    EXPECT_EQ(Parts(window).edCode->Text(), "");
+    EXPECT_EQ(Parts(window).edCode->SelText(), "");
     EXPECT_TRUE(window->Saved());
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(window->windowTitle(), "WebL Editor - (unnamed)");
 
     Type("one");
-    window->edParams->setFocus();
-    window->edParams->setText(QStringLiteral("params"));
+    Parts(window).edParams->setFocus();
+    Parts(window).edParams->setText(QStringLiteral("params"));
     QApplication::processEvents();
     window->SelectAll1Click();
-    EXPECT_EQ(window->edCode->SelText(), "one");
-    EXPECT_EQ(window->edCode->CaretX(), 4);
+    EXPECT_EQ(Parts(window).edCode->SelText(), "one");
+    EXPECT_EQ(Parts(window).edCode->CaretX(), 4);
     window->Undo1Click();
-    EXPECT_EQ(window->edCode->Text(), "");
-    EXPECT_EQ(window->edParams->text(), "params");
+    EXPECT_EQ(Parts(window).edCode->Text(), "");
+    EXPECT_EQ(Parts(window).edParams->text(), "params");
 }
 
 } // namespace

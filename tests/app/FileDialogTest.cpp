@@ -9,6 +9,7 @@
 #include "util/ui/mwCustomEdit.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -146,12 +147,12 @@ TEST_F(FileDialogs, AllFilesListsNamesWithoutADotAndOpenTakesThemAsNamed)
         QString typed;
         std::function<std::string()> result;
     } cases[] = {
-        {"Open", [&] { window->LoadFile->trigger(); }, QStringLiteral("nodotscript"),
+        {"Open", [&] { Parts(window).LoadFile->trigger(); }, QStringLiteral("nodotscript"),
          [&] { return window->FileName(); }},
-        {"Load keywords", [&] { window->acLoadKeywords->trigger(); }, QStringLiteral("mykeys"),
+        {"Load keywords", [&] { Parts(window).acLoadKeywords->trigger(); }, QStringLiteral("mykeys"),
          [&] { return store->ReadString("", "KeyWords", "?") == "zebra\r\n" ? files.File("mykeys") : "keywords not loaded"; }},
-        {"log file browse", [&] { window->edLogFileName->Button()->click(); }, QStringLiteral("nodotscript"),
-         [&] { return window->edLogFileName->Text().toStdString(); }},
+        {"log file browse", [&] { Parts(window).edLogFileName->Button()->click(); }, QStringLiteral("nodotscript"),
+         [&] { return Parts(window).edLogFileName->Text().toStdString(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,21 +164,21 @@ TEST_F(FileDialogs, AllFilesListsNamesWithoutADotAndOpenTakesThemAsNamed)
         EXPECT_FALSE(FileExists(files.File(c.typed.toStdString() + ".webl")));
         EXPECT_FALSE(FileExists(files.File(c.typed.toStdString() + ".keys")));
     }
-    EXPECT_EQ(window->edCode->Line(0), "zebra");
+    EXPECT_EQ(Parts(window).edCode->Line(0), "zebra");
 }
 
 TEST_F(FileDialogs, TheScriptFilterListsOnlyScriptsAndSaveAsAddsTheExtension)
 {
-    window->edCode->setFocus();
-    QTest::keyClicks(window->edCode, QStringLiteral("PrintLn(1);"));
-    ASSERT_TRUE(window->SaveFileAs->isEnabled());
-    const TSeen seen = Drive([&] { window->SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
+    Parts(window).edCode->setFocus();
+    QTest::keyClicks(Parts(window).edCode, QStringLiteral("PrintLn(1);"));
+    ASSERT_TRUE(Parts(window).SaveFileAs->isEnabled());
+    const TSeen seen = Drive([&] { Parts(window).SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
                              QStringLiteral("newscript"));
     EXPECT_EQ(seen.filters, QStringList{QStringLiteral("WebL files (*.webl)")});
     EXPECT_EQ(seen.listed, QStringList{QStringLiteral("a.webl")});
     EXPECT_TRUE(seen.questions.isEmpty()) << seen.questions.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(window->FileName(), files.File("newscript.webl"));
-    EXPECT_EQ(ReadBytes(files.File("newscript.webl")), window->edCode->FileBytes());
+    EXPECT_EQ(ReadBytes(files.File("newscript.webl")), Parts(window).edCode->FileBytes());
     EXPECT_NE(ReadBytes(files.File("newscript.webl")).find("PrintLn(1);"), std::string::npos);
     EXPECT_FALSE(FileExists(files.File("newscript")));
 }
@@ -196,11 +197,11 @@ TEST_F(FileDialogs, OpenAndLoadKeywordsAddTheDefaultExtensionToANameThatNamesNot
         std::function<std::string()> result;
         std::string expected;
     } cases[] = {
-        {"Open of a new name", [&] { window->LoadFile->trigger(); }, QStringLiteral("newscript"), {QMessageBox::Yes}, 1,
+        {"Open of a new name", [&] { Parts(window).LoadFile->trigger(); }, QStringLiteral("newscript"), {QMessageBox::Yes}, 1,
          [&] { return window->FileName(); }, files.File("newscript.webl")},
-        {"Open of a name with its script", [&] { window->LoadFile->trigger(); }, QStringLiteral("a"), {}, 0,
-         [&] { return window->FileName() + " " + std::string(window->edCode->Line(0)); }, files.File("a.webl") + " zebra"},
-        {"Load keywords of a name with its list", [&] { window->acLoadKeywords->trigger(); }, QStringLiteral("k"), {}, 0,
+        {"Open of a name with its script", [&] { Parts(window).LoadFile->trigger(); }, QStringLiteral("a"), {}, 0,
+         [&] { return window->FileName() + " " + std::string(Parts(window).edCode->Line(0)); }, files.File("a.webl") + " zebra"},
+        {"Load keywords of a name with its list", [&] { Parts(window).acLoadKeywords->trigger(); }, QStringLiteral("k"), {}, 0,
          [&] { return store->ReadString("", "KeyWords", "?"); }, "yak\r\n"},
     };
     for (Case& c : cases) {
@@ -224,10 +225,10 @@ TEST_F(FileDialogs, SaveAsOntoTheOpenFileRefusedAtTheOverwriteLeavesItUnsaved)
 {
     const std::string path = files.File("a.webl");
     window->OpenDocument(path);
-    window->edCode->setFocus();
-    QTest::keyClicks(window->edCode, QStringLiteral("mine "));
+    Parts(window).edCode->setFocus();
+    QTest::keyClicks(Parts(window).edCode, QStringLiteral("mine "));
     WriteBytes(path, "theirs\r\n");
-    const TSeen seen = Drive([&] { window->SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
+    const TSeen seen = Drive([&] { Parts(window).SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
                              QStringLiteral("a.webl"), {QMessageBox::Yes, QMessageBox::No});
     ASSERT_EQ(seen.questions.size(), 2) << seen.questions.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(seen.questions[0].contains(QStringLiteral("already exists")));
@@ -235,7 +236,7 @@ TEST_F(FileDialogs, SaveAsOntoTheOpenFileRefusedAtTheOverwriteLeavesItUnsaved)
     EXPECT_EQ(ReadBytes(path), "theirs\r\n");
     EXPECT_EQ(window->FileName(), path);
     EXPECT_FALSE(window->Saved());
-    EXPECT_EQ(window->edCode->FileBytes(), "mine zebra\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "mine zebra\r\n");
 }
 
 // A document whose name is not valid UTF-8 (the recent list hands such a name over as it is,
@@ -260,12 +261,12 @@ TEST_F(FileDialogs, SaveAsKeepsTheBytesOfANameThatIsNotUtf8)
         } else {
             window->Recent().Add(path);
             window->RecentChanged();
-            window->Reopen1->actions().constFirst()->trigger();
+            Parts(window).Reopen1->actions().constFirst()->trigger();
         }
         ASSERT_EQ(window->FileName(), relative ? name : path);
-        window->edCode->setFocus();
-        QTest::keyClicks(window->edCode, QStringLiteral("new "));
-        const TSeen seen = Drive([&] { window->SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
+        Parts(window).edCode->setFocus();
+        QTest::keyClicks(Parts(window).edCode, QStringLiteral("new "));
+        const TSeen seen = Drive([&] { Parts(window).SaveFileAs->trigger(); }, Folder(), QStringLiteral("WebL files"),
                                  FromBytes(name), {QMessageBox::Yes});
         ASSERT_EQ(seen.questions.size(), 1) << seen.questions.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(seen.questions[0].contains(QStringLiteral("already exists")));

@@ -5,6 +5,7 @@
 #include "util/ui/BrowseEdit.h"
 #include "util/ui/Images.h"
 #include "exec/ui/RunLog.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,9 +67,9 @@ TEST_F(MainWindowLayout, ActionsInListOrderWithTheirSettings)
         {"acToggleAutoScroll", "Tools", "Autoscroll", "Toggle autoscroll on/off", {}, true, 9},
     };
     const std::vector<QIcon> pictures = LoadActiveImages();
-    ASSERT_EQ(window->ActionList.size(), std::size(rows));
+    ASSERT_EQ(Parts(window).ActionList.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
-        const QAction* a = window->ActionList[i];
+        const QAction* a = Parts(window).ActionList[i];
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(a->objectName(), QLatin1String(rows[i].name));
         EXPECT_EQ(a->property("category").toString(), QLatin1String(rows[i].category));
@@ -84,10 +85,10 @@ TEST_F(MainWindowLayout, ActionsInListOrderWithTheirSettings)
         else
             EXPECT_TRUE(a->icon().pixmap(16, 16).toImage() == pictures[static_cast<size_t>(rows[i].image)].pixmap(16, 16).toImage());
     }
-    EXPECT_FALSE(window->acToggleAutoScroll->isVisible());
-    EXPECT_FALSE(window->acToggleAutoScroll->isChecked());
-    EXPECT_EQ(window->ActiveImages.size(), 10u);
-    EXPECT_EQ(window->InactiveImages.size(), 10u);
+    EXPECT_FALSE(Parts(window).acToggleAutoScroll->isVisible());
+    EXPECT_FALSE(Parts(window).acToggleAutoScroll->isChecked());
+    EXPECT_EQ(Parts(window).ActiveImages.size(), 10u);
+    EXPECT_EQ(Parts(window).InactiveImages.size(), 10u);
 }
 
 TEST_F(MainWindowLayout, MenusAndToolBars)
@@ -98,91 +99,91 @@ TEST_F(MainWindowLayout, MenusAndToolBars)
         return list;
     };
     EXPECT_EQ(captions(window->menuBar()->actions()), (QStringList{"Files", "Tools", "About"}));
-    EXPECT_EQ(captions(window->Files1->actions()),
+    EXPECT_EQ(captions(Parts(window).Files1->actions()),
               (QStringList{"New", "Open...", "Save", "Save As...", "-", "Recent", "-", "Exit"}));
-    EXPECT_EQ(captions(window->Tools1->actions()),
+    EXPECT_EQ(captions(Parts(window).Tools1->actions()),
               (QStringList{"&Run", "&Stop", "-", "Keywords control", "Autoscroll"}));
-    EXPECT_EQ(captions(window->Loadkeywords1->actions()),
+    EXPECT_EQ(captions(Parts(window).Loadkeywords1->actions()),
               (QStringList{"Load keywords...", "Restore default keywords"}));
-    EXPECT_EQ(captions(window->pmEditor->actions()),
+    EXPECT_EQ(captions(Parts(window).pmEditor->actions()),
               (QStringList{"Undo", "-", "&Copy", "Cu&t", "&Paste", "-", "Select All"}));
-    EXPECT_EQ(window->Undo1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
-    EXPECT_EQ(window->SelectAll1->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+    EXPECT_EQ(Parts(window).Undo1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(Parts(window).SelectAll1->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
 
     QStringList buttons;
-    for (QAction* a : window->ToolBar1->actions()) {
-        QWidget* w = window->ToolBar1->widgetForAction(a);
+    for (QAction* a : Parts(window).ToolBar1->actions()) {
+        QWidget* w = Parts(window).ToolBar1->widgetForAction(a);
         buttons << (w ? w->objectName() : QString());
     }
     EXPECT_EQ(buttons, (QStringList{"ToolButton8", "ToolButton3", "ToolButton4", "ToolButton1", "btnGo", "btnStop",
                                     "btnAutoScrollToggle"}));
-    EXPECT_TRUE(window->btnAutoScrollToggle->isHidden());
-    EXPECT_EQ(window->btnGo->size(), QSize(25, 25));
-    for (QToolBar* bar : {window->ToolBar1, window->ToolBar2, window->ToolBar3, window->Panel1}) {
+    EXPECT_TRUE(Parts(window).btnAutoScrollToggle->isHidden());
+    EXPECT_EQ(Parts(window).btnGo->size(), QSize(25, 25));
+    for (QToolBar* bar : {Parts(window).ToolBar1, Parts(window).ToolBar2, Parts(window).ToolBar3, Parts(window).Panel1}) {
         EXPECT_TRUE(bar->isMovable()) << bar->objectName().toStdString();
         EXPECT_TRUE(bar->isFloatable()) << bar->objectName().toStdString();
     }
-    EXPECT_EQ(window->ToolBar2->actions(), (QList<QAction*>{window->EditCopy1, window->EditCut1, window->EditPaste1}));
-    EXPECT_EQ(window->ToolBar3->actions(), (QList<QAction*>{window->OpenWebLHelp}));
+    EXPECT_EQ(Parts(window).ToolBar2->actions(), (QList<QAction*>{Parts(window).EditCopy1, Parts(window).EditCut1, Parts(window).EditPaste1}));
+    EXPECT_EQ(Parts(window).ToolBar3->actions(), (QList<QAction*>{Parts(window).OpenWebLHelp}));
 }
 
 TEST_F(MainWindowLayout, PagesStatusBarAndConfiguration)
 {
-    ASSERT_EQ(window->Pages->count(), 3);
-    EXPECT_EQ(window->Pages->tabPosition(), QTabWidget::West);
-    EXPECT_EQ(window->Pages->tabText(0), "Run");
-    EXPECT_EQ(window->Pages->tabText(1), "Code");
-    EXPECT_EQ(window->Pages->tabText(2), "Configuration");
-    EXPECT_EQ(window->sbPanels[0]->width(), 80);
-    EXPECT_EQ(window->sbPanels[1]->width(), 50);
-    EXPECT_TRUE(window->sbPanels[0]->text().isEmpty());
+    ASSERT_EQ(Parts(window).Pages->count(), 3);
+    EXPECT_EQ(Parts(window).Pages->tabPosition(), QTabWidget::West);
+    EXPECT_EQ(Parts(window).Pages->tabText(0), "Run");
+    EXPECT_EQ(Parts(window).Pages->tabText(1), "Code");
+    EXPECT_EQ(Parts(window).Pages->tabText(2), "Configuration");
+    EXPECT_EQ(Parts(window).sbPanels[0]->width(), 80);
+    EXPECT_EQ(Parts(window).sbPanels[1]->width(), 50);
+    EXPECT_TRUE(Parts(window).sbPanels[0]->text().isEmpty());
 
     const std::pair<QGroupBox*, std::pair<const char*, int>> groups[] = {
-        {window->gbJava, {"JAVA Configuration", 89}}, {window->gbWebl, {"WebL parameters", 96}},
-        {window->gbEditor, {"Editor options", 72}}, {window->gbProxy, {"Proxy Settings", 120}},
+        {Parts(window).gbJava, {"JAVA Configuration", 89}}, {Parts(window).gbWebl, {"WebL parameters", 96}},
+        {Parts(window).gbEditor, {"Editor options", 72}}, {Parts(window).gbProxy, {"Proxy Settings", 120}},
     };
-    window->Pages->setCurrentWidget(window->tsParams); // a hidden page is not laid out
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsParams); // a hidden page is not laid out
     QApplication::processEvents();
     for (const auto& [box, expected] : groups) {
         EXPECT_EQ(box->title(), QLatin1String(expected.first));
         // The design's height, or more where the font needs it.
         EXPECT_EQ(box->height(), std::max(expected.second, box->sizeHint().height()));
     }
-    EXPECT_EQ(window->edWeblPath->Text(), "/opt/webl/");
-    EXPECT_EQ(window->edJRE->Text(), "java -cp");
-    for (QCheckBox* box : {window->cbDebug, window->cbLog, window->cbPerfCount, window->cbBackup,
-                           window->cbSaveOnRun, window->cbHTTPProxy, window->cbFTPProxy})
+    EXPECT_EQ(Parts(window).edWeblPath->Text(), "/opt/webl/");
+    EXPECT_EQ(Parts(window).edJRE->Text(), "java -cp");
+    for (QCheckBox* box : {Parts(window).cbDebug, Parts(window).cbLog, Parts(window).cbPerfCount, Parts(window).cbBackup,
+                           Parts(window).cbSaveOnRun, Parts(window).cbHTTPProxy, Parts(window).cbFTPProxy})
         EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
-    EXPECT_TRUE(window->edLogFileName->isEnabled());
-    EXPECT_EQ(window->edHTTPHost->width(), 185);
-    EXPECT_EQ(window->edHTTPPort->width(), 121);
+    EXPECT_TRUE(Parts(window).edLogFileName->isEnabled());
+    EXPECT_EQ(Parts(window).edHTTPHost->width(), 185);
+    EXPECT_EQ(Parts(window).edHTTPPort->width(), 121);
     // The design's width where the page has room, else what is left of it.
-    EXPECT_EQ(window->edHTTPNonProxyHosts->width(), std::min(537, BypassRoom(*window->edHTTPNonProxyHosts)));
-    EXPECT_EQ(window->edFTPHost->width(), 185);
-    EXPECT_EQ(window->edFTPPort->width(), 121);
-    EXPECT_EQ(window->edFTPNonProxyHosts->width(), std::min(537, BypassRoom(*window->edFTPNonProxyHosts)));
+    EXPECT_EQ(Parts(window).edHTTPNonProxyHosts->width(), std::min(537, BypassRoom(*Parts(window).edHTTPNonProxyHosts)));
+    EXPECT_EQ(Parts(window).edFTPHost->width(), 185);
+    EXPECT_EQ(Parts(window).edFTPPort->width(), 121);
+    EXPECT_EQ(Parts(window).edFTPNonProxyHosts->width(), std::min(537, BypassRoom(*Parts(window).edFTPNonProxyHosts)));
 }
 
 TEST_F(MainWindowLayout, ToolsItemOfTheBandPopupTogglesTheMainToolBar)
 {
     window->PopupMenu1Popup();
-    EXPECT_TRUE(window->Tools2->isChecked());
-    window->Tools2->trigger(); // the click: checked, so the tool bar hides
-    EXPECT_TRUE(window->ToolBar1->isHidden());
-    EXPECT_TRUE(window->Tools2->isChecked()); // the click leaves the mark; the popup sets it
+    EXPECT_TRUE(Parts(window).Tools2->isChecked());
+    Parts(window).Tools2->trigger(); // the click: checked, so the tool bar hides
+    EXPECT_TRUE(Parts(window).ToolBar1->isHidden());
+    EXPECT_TRUE(Parts(window).Tools2->isChecked()); // the click leaves the mark; the popup sets it
     window->PopupMenu1Popup();
-    EXPECT_FALSE(window->Tools2->isChecked());
-    window->Tools2->trigger();
-    EXPECT_FALSE(window->ToolBar1->isHidden());
+    EXPECT_FALSE(Parts(window).Tools2->isChecked());
+    Parts(window).Tools2->trigger();
+    EXPECT_FALSE(Parts(window).ToolBar1->isHidden());
 }
 
 // A real right click on each band: only the top band has a popup (the tool bar popup), the
 // Code page's bands have none, and every band stays shown.
 TEST_F(MainWindowLayout, RightClickOnBandsOpensOnlyTheToolBarPopup)
 {
-    window->Pages->setCurrentWidget(window->tsCode);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
     QApplication::processEvents();
-    QLabel* parametersLabel = window->Panel1->findChild<QLabel*>();
+    QLabel* parametersLabel = Parts(window).Panel1->findChild<QLabel*>();
     ASSERT_NE(parametersLabel, nullptr);
     struct TCase {
         const char* name;
@@ -191,12 +192,12 @@ TEST_F(MainWindowLayout, RightClickOnBandsOpensOnlyTheToolBarPopup)
         QMenu* expected; // the popup that opens, or none
     };
     const TCase cases[] = {
-        {"top_band", window->ToolBar1, QPoint(window->ToolBar1->width() - 3, window->ToolBar1->height() / 2),
-         window->PopupMenu1},
-        {"clipboard_band_handle", window->ToolBar2, QPoint(3, window->ToolBar2->height() / 2), nullptr},
-        {"help_band_handle", window->ToolBar3, QPoint(3, window->ToolBar3->height() / 2), nullptr},
+        {"top_band", Parts(window).ToolBar1, QPoint(Parts(window).ToolBar1->width() - 3, Parts(window).ToolBar1->height() / 2),
+         Parts(window).PopupMenu1},
+        {"clipboard_band_handle", Parts(window).ToolBar2, QPoint(3, Parts(window).ToolBar2->height() / 2), nullptr},
+        {"help_band_handle", Parts(window).ToolBar3, QPoint(3, Parts(window).ToolBar3->height() / 2), nullptr},
         {"parameters_label", parametersLabel, parametersLabel->rect().center(), nullptr},
-        {"parameters_band_handle", window->Panel1, QPoint(3, window->Panel1->height() / 2), nullptr},
+        {"parameters_band_handle", Parts(window).Panel1, QPoint(3, Parts(window).Panel1->height() / 2), nullptr},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +218,7 @@ TEST_F(MainWindowLayout, RightClickOnBandsOpensOnlyTheToolBarPopup)
         QTest::qWait(100);
         closer.stop();
         EXPECT_EQ(opened, c.expected);
-        for (QToolBar* bar : {window->ToolBar1, window->ToolBar2, window->ToolBar3, window->Panel1})
+        for (QToolBar* bar : {Parts(window).ToolBar1, Parts(window).ToolBar2, Parts(window).ToolBar3, Parts(window).Panel1})
             EXPECT_FALSE(bar->isHidden()) << bar->objectName().toStdString();
     }
 }
@@ -251,11 +252,11 @@ TEST_F(MainWindowLayout, PicturesAreThoseOfTheirFilesAtEverySize)
     };
     const char* const names[] = {"0-run", "1-stop", "2-open", "3-save", "4-copy",
                                  "5-cut", "6-paste", "7-new", "8-help", "9-autoscroll"};
-    ASSERT_EQ(window->ActiveImages.size(), std::size(names));
+    ASSERT_EQ(Parts(window).ActiveImages.size(), std::size(names));
     for (size_t i = 0; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(drawn(window->ActiveImages[i], 16), fromFile(QLatin1String(names[i])));
-        EXPECT_EQ(drawn(window->ActiveImages[i], 32), fromFile(QLatin1String(names[i]) + QStringLiteral("@2x")));
+        EXPECT_EQ(drawn(Parts(window).ActiveImages[i], 16), fromFile(QLatin1String(names[i])));
+        EXPECT_EQ(drawn(Parts(window).ActiveImages[i], 32), fromFile(QLatin1String(names[i]) + QStringLiteral("@2x")));
     }
     for (const int size : {16, 32, 64, 128}) {
         SCOPED_TRACE(size);
@@ -267,10 +268,10 @@ TEST_F(MainWindowLayout, PicturesAreThoseOfTheirFilesAtEverySize)
 // pixel down and right, as a painter draws the two (to a rounding step).
 TEST_F(MainWindowLayout, InactivePicturesAreGreyOverAWhiteCopy)
 {
-    ASSERT_EQ(window->InactiveImages.size(), window->ActiveImages.size());
-    for (size_t i = 0; i < window->ActiveImages.size(); ++i) {
+    ASSERT_EQ(Parts(window).InactiveImages.size(), Parts(window).ActiveImages.size());
+    for (size_t i = 0; i < Parts(window).ActiveImages.size(); ++i) {
         SCOPED_TRACE(i);
-        const QImage active = window->ActiveImages[i].pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage active = Parts(window).ActiveImages[i].pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
         QImage grey = active;
         QImage white = active;
         for (int y = 0; y < 16; ++y)
@@ -286,7 +287,7 @@ TEST_F(MainWindowLayout, InactivePicturesAreGreyOverAWhiteCopy)
         painter.drawImage(1, 1, white);
         painter.drawImage(0, 0, grey);
         painter.end();
-        const QImage drawn = window->InactiveImages[i].pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = Parts(window).InactiveImages[i].pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_EQ(drawn.size(), expected.size());
         int worst = 0;
         for (int y = 0; y < 16; ++y)
@@ -322,9 +323,9 @@ TEST_F(ConfigurationPageFonts, NothingIsClippedAtCommonFontSizes)
         QApplication::setFont(font);
         Start();
         EXPECT_EQ(window->width(), 712);
-        window->Pages->setCurrentWidget(window->tsParams);
+        Parts(window).Pages->setCurrentWidget(Parts(window).tsParams);
         QApplication::processEvents();
-        for (QGroupBox* box : {window->gbJava, window->gbWebl, window->gbEditor, window->gbProxy}) {
+        for (QGroupBox* box : {Parts(window).gbJava, Parts(window).gbWebl, Parts(window).gbEditor, Parts(window).gbProxy}) {
             const QRect inside = box->contentsRect();
             const QList<QWidget*> controls = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
             ASSERT_FALSE(controls.isEmpty());
@@ -339,25 +340,25 @@ TEST_F(ConfigurationPageFonts, NothingIsClippedAtCommonFontSizes)
             }
         }
         // Check boxes and labels show their whole caption.
-        for (QWidget* control : window->tsParams->findChildren<QWidget*>()) {
+        for (QWidget* control : Parts(window).tsParams->findChildren<QWidget*>()) {
             if (qobject_cast<QCheckBox*>(control) || qobject_cast<QLabel*>(control)) {
                 EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
             }
         }
         // The page's groups all fit in the page, one below the other.
-        EXPECT_LE(window->gbProxy->geometry().bottom(), window->tsParams->rect().bottom());
+        EXPECT_LE(Parts(window).gbProxy->geometry().bottom(), Parts(window).tsParams->rect().bottom());
         Stop();
     }
 }
 
 TEST_F(MainWindowLayout, DisabledActionsIgnoreTheirShortcuts)
 {
-    window->SaveFile->setEnabled(false);
+    Parts(window).SaveFile->setEnabled(false);
     int fired = 0;
-    QObject::connect(window->RunProg, &QAction::triggered, [&] { ++fired; });
+    QObject::connect(Parts(window).RunProg, &QAction::triggered, [&] { ++fired; });
     QTest::keyClick(window.get(), Qt::Key_F9);
     EXPECT_EQ(fired, 0);
-    window->RunProg->setEnabled(true);
+    Parts(window).RunProg->setEnabled(true);
     QTest::keyClick(window.get(), Qt::Key_F9);
     EXPECT_EQ(fired, 1);
 }

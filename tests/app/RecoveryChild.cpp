@@ -8,6 +8,7 @@
 #include "util/ui/mwCustomEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QApplication>
 #include <QTest>
@@ -32,9 +33,9 @@ int main(int argc, char** argv)
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window)) return 3;
     window.FormActivate(); // opens the script
-    window.edCode->setFocus();
-    QTest::keyClicks(window.edCode, QString::fromUtf8(argv[2]));
-    const std::string expected = window.edCode->FileBytes();
+    Parts(window).edCode->setFocus();
+    QTest::keyClicks(Parts(window).edCode, QString::fromUtf8(argv[2]));
+    const std::string expected = Parts(window).edCode->FileBytes();
     for (int i = 0; i < 500; ++i) {
         QTest::qWait(20);
         window.FlushRecovery();

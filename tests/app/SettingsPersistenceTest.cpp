@@ -7,6 +7,7 @@
 #include "app/FormStorage.h"
 #include "util/Errors.h"
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -77,21 +78,21 @@ protected:
 
     std::vector<QCheckBox*> CheckBoxes() const
     {
-        return {window->cbBackup, window->cbDebug, window->cbLog, window->cbPerfCount,
-                window->cbSaveOnRun, window->cbFTPProxy, window->cbHTTPProxy};
+        return {Parts(window).cbBackup, Parts(window).cbDebug, Parts(window).cbLog, Parts(window).cbPerfCount,
+                Parts(window).cbSaveOnRun, Parts(window).cbFTPProxy, Parts(window).cbHTTPProxy};
     }
     std::vector<QLineEdit*> ProxyEdits() const
     {
-        return {window->edFTPHost, window->edFTPNonProxyHosts, window->edFTPPort,
-                window->edHTTPHost, window->edHTTPNonProxyHosts, window->edHTTPPort};
+        return {Parts(window).edFTPHost, Parts(window).edFTPNonProxyHosts, Parts(window).edFTPPort,
+                Parts(window).edHTTPHost, Parts(window).edHTTPNonProxyHosts, Parts(window).edHTTPPort};
     }
     QStringList RecentCaptions() const
     {
         QStringList captions;
-        for (const QAction* item : window->Reopen1->actions()) captions << item->text();
+        for (const QAction* item : Parts(window).Reopen1->actions()) captions << item->text();
         return captions;
     }
-    bool RecentEnabled() const { return window->Reopen1->menuAction()->isEnabled(); }
+    bool RecentEnabled() const { return Parts(window).Reopen1->menuAction()->isEnabled(); }
 
     // Types into a line edit as a user would, replacing what it holds.
     static void TypeInto(QLineEdit* edit, const QString& text)
@@ -108,10 +109,10 @@ protected:
 TEST_F(Settings, FirstRunShowsDefaultsAndClosingWritesEveryValueInOrder)
 {
     Start();
-    EXPECT_EQ(window->edWeblPath->Text(), QString::fromStdString(PlatformDefaultJarFolder()));
-    EXPECT_EQ(window->edJRE->Text(), QString::fromStdString(PlatformDefaultJavaCommand()));
+    EXPECT_EQ(Parts(window).edWeblPath->Text(), QString::fromStdString(PlatformDefaultJarFolder()));
+    EXPECT_EQ(Parts(window).edJRE->Text(), QString::fromStdString(PlatformDefaultJavaCommand()));
     for (QCheckBox* box : CheckBoxes()) EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
-    EXPECT_TRUE(window->edLogFileName->isEnabled());
+    EXPECT_TRUE(Parts(window).edLogFileName->isEnabled());
     EXPECT_FALSE(RecentEnabled());
     EXPECT_EQ(window->geometry(), DefaultBounds());
 
@@ -164,28 +165,28 @@ TEST_F(Settings, RestoreFillsTheControlsTheRecentMenuAndThePlacement)
     Start();
     // The stored bounds end at the screen's edge; the window's frame is moved inside too.
     EXPECT_EQ(window->geometry(), QRect(40 - (FrameRight(QRect(40, 30, 760, 540)) - ScreenRight()), 30, 760, 540));
-    EXPECT_EQ(window->edJRE->Text(), "java -Xss2m -cp");
-    EXPECT_EQ(window->edLogFileName->Text(), "/var/log/webl.log");
-    EXPECT_EQ(window->edWeblPath->Text(), "/srv/webl/");
-    EXPECT_TRUE(window->edLogFileName->isEnabled()); // "Log file" checked: the click rule wins
-    EXPECT_TRUE(window->cbBackup->isChecked());
-    EXPECT_TRUE(window->cbDebug->isChecked());
-    EXPECT_TRUE(window->cbLog->isChecked());
-    EXPECT_FALSE(window->cbPerfCount->isChecked()); // neither "True" nor "False": unchanged
-    EXPECT_TRUE(window->cbSaveOnRun->isChecked());
-    EXPECT_TRUE(window->cbFTPProxy->isChecked());
-    EXPECT_FALSE(window->cbHTTPProxy->isChecked());
-    EXPECT_EQ(window->edFTPHost->text(), "ftp.example.org");
-    EXPECT_EQ(window->edFTPNonProxyHosts->text(), "*.local");
-    EXPECT_EQ(window->edFTPPort->text(), "2121");
-    EXPECT_EQ(window->edHTTPHost->text(), "proxy.example.org");
-    EXPECT_EQ(window->edHTTPNonProxyHosts->text(), "localhost|*.example.org");
-    EXPECT_EQ(window->edHTTPPort->text(), "8080");
+    EXPECT_EQ(Parts(window).edJRE->Text(), "java -Xss2m -cp");
+    EXPECT_EQ(Parts(window).edLogFileName->Text(), "/var/log/webl.log");
+    EXPECT_EQ(Parts(window).edWeblPath->Text(), "/srv/webl/");
+    EXPECT_TRUE(Parts(window).edLogFileName->isEnabled()); // "Log file" checked: the click rule wins
+    EXPECT_TRUE(Parts(window).cbBackup->isChecked());
+    EXPECT_TRUE(Parts(window).cbDebug->isChecked());
+    EXPECT_TRUE(Parts(window).cbLog->isChecked());
+    EXPECT_FALSE(Parts(window).cbPerfCount->isChecked()); // neither "True" nor "False": unchanged
+    EXPECT_TRUE(Parts(window).cbSaveOnRun->isChecked());
+    EXPECT_TRUE(Parts(window).cbFTPProxy->isChecked());
+    EXPECT_FALSE(Parts(window).cbHTTPProxy->isChecked());
+    EXPECT_EQ(Parts(window).edFTPHost->text(), "ftp.example.org");
+    EXPECT_EQ(Parts(window).edFTPNonProxyHosts->text(), "*.local");
+    EXPECT_EQ(Parts(window).edFTPPort->text(), "2121");
+    EXPECT_EQ(Parts(window).edHTTPHost->text(), "proxy.example.org");
+    EXPECT_EQ(Parts(window).edHTTPNonProxyHosts->text(), "localhost|*.example.org");
+    EXPECT_EQ(Parts(window).edHTTPPort->text(), "8080");
     EXPECT_EQ(window->Recent().Items(),
               (std::vector<std::string>{"/scripts/first.webl", "/scripts/second.webl", "/scripts/third.webl"}));
     EXPECT_EQ(RecentCaptions(), (QStringList{"&1\t/scripts/first.webl", "&2\t/scripts/second.webl",
                                              "&3\t/scripts/third.webl"}));
-    EXPECT_EQ(window->Reopen1->actions()[1]->toolTip(), "/scripts/second.webl");
+    EXPECT_EQ(Parts(window).Reopen1->actions()[1]->toolTip(), "/scripts/second.webl");
     EXPECT_TRUE(RecentEnabled());
 }
 
@@ -235,7 +236,7 @@ TEST_F(Settings, PlacementRules)
         WriteSettings(c.stored + "edJRE_Text=kept -cp\n");
         Start();
         EXPECT_EQ(window->geometry(), c.expected(DefaultBounds()));
-        EXPECT_EQ(window->edJRE->Text(), "kept -cp");
+        EXPECT_EQ(Parts(window).edJRE->Text(), "kept -cp");
         EXPECT_TRUE(dialogs.errors.empty());
         Stop();
     }
@@ -293,11 +294,11 @@ TEST_F(Settings, WindowStatesAreSavedAsOnWindowsButNotRestored)
 TEST_F(Settings, FullRoundTripThroughTheCloseButton)
 {
     Start();
-    window->Pages->setCurrentWidget(window->tsParams);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsParams);
     QApplication::processEvents();
-    TypeInto(window->edWeblPath->Edit(), "/usr/share/webl/");
-    TypeInto(window->edJRE->Edit(), "java -Xmx64m -cp "); // the trailing blank is not stored
-    TypeInto(window->edLogFileName->Edit(), "/tmp/run.log");
+    TypeInto(Parts(window).edWeblPath->Edit(), "/usr/share/webl/");
+    TypeInto(Parts(window).edJRE->Edit(), "java -Xmx64m -cp "); // the trailing blank is not stored
+    TypeInto(Parts(window).edLogFileName->Edit(), "/tmp/run.log");
     for (QCheckBox* box : CheckBoxes()) Click(box);
     const QStringList proxyTexts = {"ftp.example.org", "*.intern", "21", "www-proxy", "localhost", "3128"};
     for (size_t i = 0; i < ProxyEdits().size(); ++i) TypeInto(ProxyEdits()[i], proxyTexts[static_cast<int>(i)]);
@@ -311,7 +312,7 @@ TEST_F(Settings, FullRoundTripThroughTheCloseButton)
         scripts.push_back(dir.File(name));
         WriteBytes(scripts.back(), "PrintLn(\"x\");\r\n");
         dialogs.fileAnswers = {scripts.back()};
-        window->LoadFile->trigger();
+        Parts(window).LoadFile->trigger();
     }
     ASSERT_EQ(window->FileName(), scripts[2]);
     window->close();
@@ -320,10 +321,10 @@ TEST_F(Settings, FullRoundTripThroughTheCloseButton)
 
     Start();
     EXPECT_EQ(window->geometry(), moved);
-    EXPECT_EQ(window->edWeblPath->Text(), "/usr/share/webl/");
-    EXPECT_EQ(window->edJRE->Text(), "java -Xmx64m -cp");
-    EXPECT_EQ(window->edLogFileName->Text(), "/tmp/run.log");
-    EXPECT_TRUE(window->edLogFileName->isEnabled());
+    EXPECT_EQ(Parts(window).edWeblPath->Text(), "/usr/share/webl/");
+    EXPECT_EQ(Parts(window).edJRE->Text(), "java -Xmx64m -cp");
+    EXPECT_EQ(Parts(window).edLogFileName->Text(), "/tmp/run.log");
+    EXPECT_TRUE(Parts(window).edLogFileName->isEnabled());
     for (QCheckBox* box : CheckBoxes()) EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
     for (size_t i = 0; i < ProxyEdits().size(); ++i)
         EXPECT_EQ(ProxyEdits()[i]->text(), proxyTexts[static_cast<int>(i)]);
@@ -335,7 +336,7 @@ TEST_F(Settings, FullRoundTripThroughTheCloseButton)
     EXPECT_EQ(window->FileName(), ""); // the document itself is not stored
 
     // A recent entry opens its script and stays in the list, now at the top.
-    window->Reopen1->actions()[2]->trigger();
+    Parts(window).Reopen1->actions()[2]->trigger();
     EXPECT_EQ(window->FileName(), scripts[0]);
     EXPECT_EQ(window->Recent().Items(), (std::vector<std::string>{scripts[0], scripts[2], scripts[1]}));
 }
@@ -359,20 +360,20 @@ TEST_F(Settings, LogFileNameFollowsLogFile)
         WriteSettings("[TfmQuillrunMain]\ncbLog_Checked="s + c.logChecked + "\nedLogFileName_Enabled=" + c.nameEnabled +
                       "\n");
         Start();
-        EXPECT_EQ(window->edLogFileName->isEnabled(), c.expectEnabled);
+        EXPECT_EQ(Parts(window).edLogFileName->isEnabled(), c.expectEnabled);
         Stop();
     }
     Start(); // the last case's settings: unchecked, enabled
-    window->Pages->setCurrentWidget(window->tsParams);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsParams);
     QApplication::processEvents();
-    Click(window->cbLog);
-    EXPECT_TRUE(window->edLogFileName->isEnabled());
-    Click(window->cbLog);
-    EXPECT_FALSE(window->edLogFileName->isEnabled());
+    Click(Parts(window).cbLog);
+    EXPECT_TRUE(Parts(window).edLogFileName->isEnabled());
+    Click(Parts(window).cbLog);
+    EXPECT_FALSE(Parts(window).edLogFileName->isEnabled());
     window->close();
     EXPECT_EQ(Stored("TfmQuillrunMain", "edLogFileName_Enabled"), "False");
     Start();
-    EXPECT_FALSE(window->edLogFileName->isEnabled());
+    EXPECT_FALSE(Parts(window).edLogFileName->isEnabled());
 }
 
 TEST_F(Settings, CancellingTheSavePromptWritesNothing)
@@ -380,7 +381,7 @@ TEST_F(Settings, CancellingTheSavePromptWritesNothing)
     WriteSettings(PlacementHeader() + "edHTTPHost_Text=before\n");
     Start();
     const std::string bytes = ReadBytes(SettingsPath());
-    window->edHTTPHost->setText("after");
+    Parts(window).edHTTPHost->setText("after");
     Type("unsaved");
     dialogs.messageAnswers = {TMsgResult::Cancel};
     window->close();
@@ -397,7 +398,7 @@ TEST_F(Settings, CancellingTheSavePromptWritesNothing)
 TEST_F(Settings, DestructionWithoutClosingSavesWithVisibleOne)
 {
     Start();
-    window->edHTTPPort->setText("8081");
+    Parts(window).edHTTPPort->setText("8081");
     Stop();
     EXPECT_EQ(Stored("TfmQuillrunMain", "Visible"), "1");
     EXPECT_EQ(Stored("TfmQuillrunMain", "edHTTPPort_Text"), "8081");
@@ -409,7 +410,7 @@ TEST_F(Settings, ClosingSavesOnceAndDestructionAddsNothing)
     Start();
     window->close();
     const std::string bytes = ReadBytes(SettingsPath());
-    window->edHTTPPort->setText("changed after closing");
+    Parts(window).edHTTPPort->setText("changed after closing");
     Stop();
     EXPECT_EQ(ReadBytes(SettingsPath()), bytes);
 }
@@ -425,7 +426,7 @@ TEST_F(Settings, AWindowNeverShownSavesNothing)
         services.store = &unshownStore;
         services.dialogs = &dialogs;
         TfmQuillrunMain unshown(std::move(services));
-        unshown.edJRE->SetText("changed -cp");
+        Parts(unshown).edJRE->SetText("changed -cp");
     }
     EXPECT_EQ(ReadBytes(SettingsPath()), bytes);
 }
@@ -474,15 +475,15 @@ TEST_F(Settings, HandEditsWhileTheWindowIsOpenStay)
     WriteSettings(bom + "; my settings\n[TfmQuillrunMain]\nedJRE_Text=java -Xss4m -cp\nedHTTPHost_Text=proxy\n"
                   "edHTTPPort_Text=3128\n# port of the office proxy\nsome line of another tool\n");
     Start();
-    EXPECT_EQ(window->edJRE->Text(), "java -Xss4m -cp");
-    EXPECT_EQ(window->edHTTPHost->text(), "proxy");
+    EXPECT_EQ(Parts(window).edJRE->Text(), "java -Xss4m -cp");
+    EXPECT_EQ(Parts(window).edHTTPHost->text(), "proxy");
 
     std::string text = ReadBytes(SettingsPath());
     text.replace(text.find("edHTTPHost_Text=proxy"), 21, "edHTTPHost_Text=edited-proxy");
     WriteBytes(SettingsPath(), text);
-    window->Pages->setCurrentWidget(window->tsParams);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsParams);
     QApplication::processEvents();
-    TypeInto(window->edHTTPPort, "8080");
+    TypeInto(Parts(window).edHTTPPort, "8080");
     window->close();
     ASSERT_FALSE(window->isVisible());
 
@@ -514,8 +515,8 @@ TEST_F(Settings, DamagedSettingsFiles)
         Start();
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->geometry(), DefaultBounds());
-        EXPECT_EQ(window->edJRE->Text(), QString::fromStdString(PlatformDefaultJavaCommand()));
-        EXPECT_EQ(window->edHTTPHost->text(), "proxy.example.org");
+        EXPECT_EQ(Parts(window).edJRE->Text(), QString::fromStdString(PlatformDefaultJavaCommand()));
+        EXPECT_EQ(Parts(window).edHTTPHost->text(), "proxy.example.org");
         EXPECT_TRUE(window->Recent().Empty());
         window->close();
         EXPECT_TRUE(dialogs.errors.empty());
@@ -532,7 +533,7 @@ TEST_F(Settings, UnreadableSettingsPath)
     ASSERT_TRUE(CreateFolders(SettingsPath()));
     Start();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->edWeblPath->Text(), QString::fromStdString(PlatformDefaultJarFolder()));
+    EXPECT_EQ(Parts(window).edWeblPath->Text(), QString::fromStdString(PlatformDefaultJarFolder()));
     EXPECT_TRUE(dialogs.errors.empty());
     window->close();
     EXPECT_FALSE(window->isVisible());
@@ -547,7 +548,7 @@ TEST_F(Settings, ReadOnlySettingsFileAtClosing)
 {
     WriteSettings(PlacementHeader() + "edJRE_Text=stored -cp\n");
     Start();
-    window->edJRE->SetText("changed -cp");
+    Parts(window).edJRE->SetText("changed -cp");
     ASSERT_EQ(::chmod(SettingsPath().c_str(), 0444), 0);
     const std::string bytes = ReadBytes(SettingsPath());
     window->close();
@@ -629,9 +630,9 @@ TEST_F(Settings, ValuesOfAnotherTypeThanString)
         EXPECT_TRUE(typedWindow->isVisible());
         EXPECT_EQ(typedWindow->geometry(), QRect(10, 10, 760, 540));
         EXPECT_EQ(typedWindow->Recent().Items(), c.recent);
-        EXPECT_EQ(typedWindow->Reopen1->actions().size(), static_cast<int>(c.recent.size()));
-        EXPECT_EQ(typedWindow->edJRE->Text(), c.jre);
-        EXPECT_EQ(typedWindow->edHTTPHost->text(), c.errors.empty() ? "proxy" : "");
+        EXPECT_EQ(Parts(typedWindow).Reopen1->actions().size(), static_cast<int>(c.recent.size()));
+        EXPECT_EQ(Parts(typedWindow).edJRE->Text(), c.jre);
+        EXPECT_EQ(Parts(typedWindow).edHTTPHost->text(), c.errors.empty() ? "proxy" : "");
         typedWindow.reset(); // its save at destruction changes the file: the next case starts afresh
         WriteSettings(PlacementHeader() + "NormPos=10,10,770,550\nedJRE_Text=stored -cp\nedHTTPHost_Text=proxy\n" + items);
     }

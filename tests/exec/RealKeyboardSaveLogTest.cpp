@@ -6,6 +6,7 @@
 
 #include "util/ui/StatusNotice.h"
 #include "exec/ui/RunLog.h"
+#include "support/MainWindowParts.h"
 
 #include <QProgressDialog>
 
@@ -31,7 +32,7 @@ TEST_F(RealKeyboardSaveLog, EscapeOnTheKeyboardCancelsTheSave)
     window->LogStatus("Running...");
     std::string chunk;
     for (int i = 0; chunk.size() < (1u << 20); ++i) chunk += "output line " + std::to_string(i) + "\n";
-    while (window->memoRun->Length() < (40u << 20)) window->AppendOutput(chunk);
+    while (Parts(window).memoRun->Length() < (40u << 20)) window->AppendOutput(chunk);
     std::filesystem::create_directories(dir.File("saves"));
     const std::string file = dir.File("saves/log.txt");
     WriteBytes(file, "the log saved before\n");
@@ -51,14 +52,14 @@ TEST_F(RealKeyboardSaveLog, EscapeOnTheKeyboardCancelsTheSave)
     });
     watcher.start();
     dialogs.fileAnswers.push_back(file);
-    window->acSaveLog->trigger();
+    Parts(window).acSaveLog->trigger();
     watcher.stop();
 
     EXPECT_TRUE(pressed) << "no progress shown";
     EXPECT_TRUE(taken) << "the box did not take the key";
     EXPECT_EQ(ReadBytes(file), "the log saved before\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("saves")), {}), 1) << "left-overs beside the file";
-    EXPECT_EQ(StatusNotice(*window->sbMain), "The log was not saved.");
+    EXPECT_EQ(StatusNotice(*Parts(window).sbMain), "The log was not saved.");
     EXPECT_TRUE(dialogs.errors.empty());
 }
 

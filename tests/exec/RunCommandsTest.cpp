@@ -11,6 +11,7 @@
 #include "util/FileSystem.h"
 
 #include "util/Errors.h"
+#include "support/MainWindowParts.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -38,19 +39,19 @@ class RunCommand : public RunFixture {
 protected:
     void ClearProxyFields()
     {
-        window->cbHTTPProxy->setChecked(false);
-        window->cbFTPProxy->setChecked(false);
-        for (QLineEdit* e : {window->edHTTPHost, window->edHTTPPort, window->edHTTPNonProxyHosts, window->edFTPHost,
-                             window->edFTPPort, window->edFTPNonProxyHosts})
+        Parts(window).cbHTTPProxy->setChecked(false);
+        Parts(window).cbFTPProxy->setChecked(false);
+        for (QLineEdit* e : {Parts(window).edHTTPHost, Parts(window).edHTTPPort, Parts(window).edHTTPNonProxyHosts, Parts(window).edFTPHost,
+                             Parts(window).edFTPPort, Parts(window).edFTPNonProxyHosts})
             e->clear();
     }
     void SetSwitches(bool debug, bool log, const std::string& logFile, bool perf, const std::string& params)
     {
-        window->cbDebug->setChecked(debug);
-        window->cbLog->setChecked(log);
-        window->edLogFileName->SetText(QString::fromStdString(logFile));
-        window->cbPerfCount->setChecked(perf);
-        window->edParams->setText(QString::fromStdString(params));
+        Parts(window).cbDebug->setChecked(debug);
+        Parts(window).cbLog->setChecked(log);
+        Parts(window).edLogFileName->SetText(QString::fromStdString(logFile));
+        Parts(window).cbPerfCount->setChecked(perf);
+        Parts(window).edParams->setText(QString::fromStdString(params));
     }
     // A document whose first line is ignored by the engine, so that typing there is harmless.
     std::string OpenBlockingScript(const std::string& before = "")
@@ -59,7 +60,7 @@ protected:
     }
     void Edit()
     {
-        window->edCode->SetCaretXY(1, 1);
+        Parts(window).edCode->SetCaretXY(1, 1);
         Type("x");
     }
 };
@@ -128,7 +129,7 @@ TEST_F(RunCommand, BlanksQuotesAndShellCharactersArePassedAsText)
     EXPECT_TRUE(window->TempSource().starts_with(tmpFolder));
     EXPECT_NE(window->LastCommandLine().find('"' + jar + "WebL.jar\""), std::string::npos); // quoted: it has a blank
     EXPECT_NE(window->LastCommandLine().find('"' + window->TempSource() + '"'), std::string::npos);
-    EXPECT_EQ(r.fields.at("script"), Hex(window->edCode->FileBytes()));
+    EXPECT_EQ(r.fields.at("script"), Hex(Parts(window).edCode->FileBytes()));
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -151,7 +152,7 @@ TEST_F(RunCommand, QuotesInTheJarAndTemporaryFoldersReachTheEngineAsTheyAre)
     const TReport r = ReadReport(report);
     EXPECT_EQ(r.args, (std::vector<std::string>{window->TempSource(), "p"}));
     EXPECT_TRUE(window->TempSource().starts_with(tmpFolder)) << window->TempSource();
-    EXPECT_EQ(r.fields.at("script"), Hex(window->edCode->FileBytes()));
+    EXPECT_EQ(r.fields.at("script"), Hex(Parts(window).edCode->FileBytes()));
     EXPECT_NE(r.fields.at("properties"), "missing") << "the engine did not run from the jar in " << jar;
     EXPECT_TRUE(Log().ends_with("Running...\nran\nDone.\n")) << Log();
     EXPECT_TRUE(TempFiles().empty());
@@ -165,7 +166,7 @@ TEST_F(RunCommand, AFullTemporaryFolderHoldsTheOutputBackUntilThereIsRoomOrStop)
 {
     const std::size_t total = 100u << 20;
     OpenScript("#!out ready\r\n#!bytes " + std::to_string(total) + "\r\n#!out end\r\n");
-    TRunLog& log = *window->memoRun;
+    TRunLog& log = *Parts(window).memoRun;
     const std::string message = LogSpillBlockedMessage(std::strerror(EFBIG)) + "\n";
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "Stop" : "room again");
@@ -193,7 +194,7 @@ TEST_F(RunCommand, AFullTemporaryFolderHoldsTheOutputBackUntilThereIsRoomOrStop)
             EXPECT_LE(log.Length() - log.SpilledBytes(), 24 * TLogText::kDefaultBlockBytes) << "the log's memory grew";
             EXPECT_TRUE(window->Running());
             EXPECT_EQ(WaitProcess(window->ProcessHandle(), 0), TWaitResult::Alive);
-            if (stop) window->StopProg->trigger();
+            if (stop) Parts(window).StopProg->trigger();
             else ASSERT_TRUE(limit->Set(RLIM_INFINITY));
         });
         Run();
@@ -203,7 +204,7 @@ TEST_F(RunCommand, AFullTemporaryFolderHoldsTheOutputBackUntilThereIsRoomOrStop)
 
         // The output is the script's bytes in order, the red line aside: all of them, or
         // those up to the Stop.
-        std::string all = window->memoRun->Bytes();
+        std::string all = Parts(window).memoRun->Bytes();
         const std::string start = "Running...\nready\n";
         const std::string end = stop ? "\nDone.\n" : "end\nDone.\n";
         ASSERT_TRUE(all.starts_with(start) && all.ends_with(end)) << all.substr(0, 40) << " ... " << all.substr(all.size() - 40);
@@ -230,14 +231,14 @@ TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)
     Then([&] { return LogHas("reported"); }, [&] {
         copy = window->TempSource();
         EXPECT_EQ(::stat(copy.c_str(), &info), 0);
-        EXPECT_EQ(ReadBytes(copy), window->edCode->FileBytes());
+        EXPECT_EQ(ReadBytes(copy), Parts(window).edCode->FileBytes());
         EXPECT_EQ(TempFiles(), std::vector<std::string>{copy});
-        window->StopProg->trigger();
+        Parts(window).StopProg->trigger();
     });
     Run();
-    EXPECT_EQ(window->edCode->FileBytes(),
+    EXPECT_EQ(Parts(window).edCode->FileBytes(),
               "x// first\r\n#!report " + report + "\r\nsecond line\r\nthird line\r\n#!out reported\r\n#!hold\r\n");
-    EXPECT_EQ(ReadReport(report).fields.at("script"), Hex(window->edCode->FileBytes()));
+    EXPECT_EQ(ReadReport(report).fields.at("script"), Hex(Parts(window).edCode->FileBytes()));
     EXPECT_TRUE(copy.starts_with(tmpFolder)) << copy;
     EXPECT_TRUE(std::regex_match(copy.substr(tmpFolder.size()), std::regex("~wl[0-9A-F]{5,8}\\.webl"))) << copy;
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -253,12 +254,12 @@ TEST_F(RunCommand, PropertiesFileFromTheConfigurationPage)
     EXPECT_EQ(ReadBytes(jarFolder + "webl.properties"), kPropertiesOff);
 
     // A value holding a placeholder replaced later is replaced again; one already replaced stays.
-    window->cbHTTPProxy->setChecked(true);
-    window->edHTTPHost->setText("%proxyPort%");
-    window->edHTTPPort->setText("8080");
-    window->edHTTPNonProxyHosts->setText("localhost|*.lan");
-    window->edFTPHost->setText("%proxySet%");
-    window->edFTPPort->setText("21");
+    Parts(window).cbHTTPProxy->setChecked(true);
+    Parts(window).edHTTPHost->setText("%proxyPort%");
+    Parts(window).edHTTPPort->setText("8080");
+    Parts(window).edHTTPNonProxyHosts->setText("localhost|*.lan");
+    Parts(window).edFTPHost->setText("%proxySet%");
+    Parts(window).edFTPPort->setText("21");
     window->WritePropertiesFile();
     EXPECT_EQ(ReadBytes(jarFolder + "webl.properties"),
               "#\r\n# webl.properties\r\n#\r\n\r\n"
@@ -266,7 +267,7 @@ TEST_F(RunCommand, PropertiesFileFromTheConfigurationPage)
               "ftpProxySet=False\r\nftpProxyHost=%proxySet%\r\nftpProxyPort=21\r\nftpNonProxyHosts=\r\n \r\n");
 
     // The whole setting is the folder: without a trailing separator the file still goes inside.
-    window->edWeblPath->SetText(QString::fromStdString(jarFolder.substr(0, jarFolder.size() - 1)));
+    Parts(window).edWeblPath->SetText(QString::fromStdString(jarFolder.substr(0, jarFolder.size() - 1)));
     std::filesystem::remove(jarFolder + "webl.properties");
     window->WritePropertiesFile();
     EXPECT_TRUE(FileExists(jarFolder + "webl.properties"));
@@ -276,14 +277,14 @@ TEST_F(RunCommand, PropertiesFileFromTheConfigurationPage)
 TEST_F(RunCommand, StdoutAndStderrInterleaveInTheLogAndRunsFollowEachOther)
 {
     OpenScript("#!out one\r\n#!err two\r\n#!out three\r\n#!err four\r\n#!nonl five");
-    window->Pages->setCurrentWidget(window->tsParams);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsParams);
     Run();
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
     const std::string first = "Running...\none\ntwo\nthree\nfour\nfive\nDone.\n";
     EXPECT_EQ(Log(), first);
     // Kind of each line by the style of its first character.
     std::string kinds;
-    for (const size_t start : {0, 11, 15, 19, 25, 30, 35}) kinds += "ose"[window->memoRun->StyleAt(start)];
+    for (const size_t start : {0, 11, 15, 19, 25, 30, 35}) kinds += "ose"[Parts(window).memoRun->StyleAt(start)];
     EXPECT_EQ(kinds, "sooooos");
 
     // A second run (a system program this time) begins after the first run's "Done.".
@@ -315,7 +316,7 @@ TEST_F(RunCommand, StopEndsABlockedScriptAndItsGrandchild)
         EXPECT_TRUE(FileExists(window->TempSource()));
         child = static_cast<long>(window->ProcessHandle());
         grandchild = std::stol(Log().substr(Log().find("grandchild ") + 11));
-        window->StopProg->trigger();
+        Parts(window).StopProg->trigger();
     });
     Run();
     EXPECT_EQ(Log(), "Running...\ngrandchild " + std::to_string(grandchild) + "\nstarted\nDone.\n");
@@ -325,8 +326,8 @@ TEST_F(RunCommand, StopEndsABlockedScriptAndItsGrandchild)
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(child) && ProcessGone(grandchild); }));
     EXPECT_TRUE(TempFiles().empty());
     // Stop after the end touches nothing.
-    window->StopProg->setEnabled(true);
-    window->StopProg->trigger();
+    Parts(window).StopProg->setEnabled(true);
+    Parts(window).StopProg->trigger();
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -339,9 +340,9 @@ TEST_F(RunCommand, RestartPromptNoLeavesTheRunAndYesReplacesIt)
         first = static_cast<long>(window->ProcessHandle());
         firstCopy = window->TempSource();
         Edit(); // an edit enables Run during a run
-        EXPECT_TRUE(window->RunProg->isEnabled());
+        EXPECT_TRUE(Parts(window).RunProg->isEnabled());
         dialogs.messageAnswers.push_back(TMsgResult::No);
-        window->RunProg->trigger();
+        Parts(window).RunProg->trigger();
     });
     Then([&] { return dialogs.boxes.size() == 1; }, [&] {
         EXPECT_EQ(window->ProcessHandle(), first);
@@ -350,7 +351,7 @@ TEST_F(RunCommand, RestartPromptNoLeavesTheRunAndYesReplacesIt)
         EXPECT_TRUE(FileExists(firstCopy));
         EXPECT_EQ(Log(), "Running...\nstarted\n");
         dialogs.messageAnswers.push_back(TMsgResult::Yes);
-        window->RunProg->trigger(); // the new run goes on inside this action
+        Parts(window).RunProg->trigger(); // the new run goes on inside this action
     });
     Then([&] { return Count(Log(), "started") == 2; }, [&] {
         EXPECT_NE(window->ProcessHandle(), first);
@@ -358,7 +359,7 @@ TEST_F(RunCommand, RestartPromptNoLeavesTheRunAndYesReplacesIt)
         EXPECT_FALSE(FileExists(firstCopy));
         EXPECT_NE(window->TempSource(), firstCopy);
         EXPECT_EQ(States(), kDuringRun);
-        window->StopProg->trigger();
+        Parts(window).StopProg->trigger();
     });
     Run();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -396,15 +397,15 @@ TEST_F(RunCommand, AMissingJarGivesOneRedLineAndNothingElse)
     const TRunStates before = States();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        window->edWeblPath->SetText(QString::fromStdString(c.setting));
-        window->Pages->setCurrentWidget(window->tsCode);
+        Parts(window).edWeblPath->SetText(QString::fromStdString(c.setting));
+        Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
         const std::string log = Log();
-        window->RunProg->trigger();
+        Parts(window).RunProg->trigger();
         const std::string line = MissingJarMessage(c.checked);
         EXPECT_EQ(line, "Quillrun: Cannot find WebL.jar file. Path \"" + c.checked + "\" is incorrect.");
         EXPECT_EQ(Log(), log + line + "\n");
-        EXPECT_EQ(window->memoRun->StyleAt(log.size()), TRunLog::StyleError);
-        EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+        EXPECT_EQ(Parts(window).memoRun->StyleAt(log.size()), TRunLog::StyleError);
+        EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
         if (!c.propertiesFolder.empty()) {
             EXPECT_FALSE(std::filesystem::exists(c.propertiesFolder + "webl.properties"));
         }
@@ -432,8 +433,8 @@ TEST_F(RunCommand, AFailedStartShowsTheSystemsTextAndLeavesNothingRunning)
         // No edit in between: Run must be on again by itself after the previous failure.
         UseProgram(c.javaCommand);
         const std::string log = Log();
-        ASSERT_TRUE(window->RunProg->isEnabled());
-        window->RunProg->trigger();
+        ASSERT_TRUE(Parts(window).RunProg->isEnabled());
+        Parts(window).RunProg->trigger();
         EXPECT_EQ(dialogs.errors, std::vector<QString>{QString::fromStdString(
                                       "Error : \"" + c.systemText + "\" creating re-directed process")});
         EXPECT_EQ(States(), kAfterFailedStart);
@@ -441,7 +442,7 @@ TEST_F(RunCommand, AFailedStartShowsTheSystemsTextAndLeavesNothingRunning)
         EXPECT_FALSE(RunnerIsOpen());
         EXPECT_TRUE(TempFiles().empty()) << "the copy of a run that never started is deleted";
         // Stop has no child to act on.
-        window->StopProg->trigger();
+        Parts(window).StopProg->trigger();
         EXPECT_EQ(States(), kAfterFailedStart);
         EXPECT_EQ(dialogs.errors.size(), 1u);
     }
@@ -495,7 +496,7 @@ TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
     dialogs.errors.clear();
     dialogs.errorCaptions.clear();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    window->RunProg->trigger();
+    Parts(window).RunProg->trigger();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
 
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Pipe unavailable/in use"});
@@ -504,7 +505,7 @@ TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
     EXPECT_TRUE(Log().ends_with("Running...\nDone.\n"));
     EXPECT_FALSE(RunnerIsOpen());
     EXPECT_TRUE(TempFiles().empty());
-    window->StopProg->trigger(); // nothing to stop, and no handle to act on
+    Parts(window).StopProg->trigger(); // nothing to stop, and no handle to act on
     EXPECT_EQ(States(), kAfterFailedStart);
 }
 
@@ -514,15 +515,15 @@ TEST_F(RunCommand, AnUnwritableTemporaryFolderStopsTheRunBeforeAnythingStarts)
     UseProgram("/bin/echo");
     const std::string missing = dir.File("no-such-tmp") + "/";
     SetTmp(missing);
-    window->Pages->setCurrentWidget(window->tsCode);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
     const TRunStates before = States();
-    window->RunProg->trigger();
+    Parts(window).RunProg->trigger();
     EXPECT_EQ(dialogs.errors, std::vector<QString>{QString::fromStdString("Cannot create a temporary file in " + missing)});
     EXPECT_EQ(Log(), "");
     EXPECT_EQ(States(), before);
     EXPECT_FALSE(RunnerIsOpen());
     EXPECT_FALSE(std::filesystem::exists(missing));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
 }
 
 TEST_F(RunCommand, AnUnwritablePropertiesFileShowsADialogAndTheRunGoesOn)
@@ -543,13 +544,13 @@ TEST_F(RunCommand, AnUnwritablePropertiesFileShowsADialogAndTheRunGoesOn)
 
 TEST_F(RunCommand, SaveOnRun)
 {
-    window->cbSaveOnRun->setChecked(true);
+    Parts(window).cbSaveOnRun->setChecked(true);
     UseProgram("/bin/echo");
 
     // An unnamed, edited document goes to Save As; cancelling it ends the command silently.
     Type("#!out hi");
-    EXPECT_FALSE(window->SaveFile->isEnabled());
-    window->RunProg->trigger();
+    EXPECT_FALSE(Parts(window).SaveFile->isEnabled());
+    Parts(window).RunProg->trigger();
     EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_EQ(Log(), "");
     EXPECT_FALSE(std::filesystem::exists(jarFolder + "webl.properties"));
@@ -557,7 +558,7 @@ TEST_F(RunCommand, SaveOnRun)
     EXPECT_TRUE(dialogs.errors.empty());
 
     // A named document is saved at every run, also without edits (with its backup).
-    window->cbBackup->setChecked(true);
+    Parts(window).cbBackup->setChecked(true);
     dialogs.messageAnswers.push_back(TMsgResult::No); // the typed text is dropped
     const std::string path = OpenScript("#!out hi\n");
     Run();
@@ -569,7 +570,7 @@ TEST_F(RunCommand, SaveOnRun)
     Edit();
     ::chmod(path.c_str(), 0444);
     const std::string log = Log();
-    window->RunProg->trigger();
+    Parts(window).RunProg->trigger();
     EXPECT_EQ(dialogs.errors,
               std::vector<QString>{QString::fromStdString("Cannot create file " + path + "\nThe file is read-only.")});
     EXPECT_EQ(Log(), log);
@@ -581,12 +582,12 @@ TEST_F(RunCommand, SaveOnRun)
 // overwrites the other program's version: No ends the command, Yes saves and runs.
 TEST_F(RunCommand, SaveOnRunAfterAChangeOnDisk)
 {
-    window->cbSaveOnRun->setChecked(true);
+    Parts(window).cbSaveOnRun->setChecked(true);
     const std::string path = OpenScript("#!out old\r\n");
     WriteBytes(path, "#!out new version\r\n");
     dialogs.messageAnswers.push_back(TMsgResult::Yes); // reload?
     Run();
-    EXPECT_EQ(window->edCode->FileBytes(), "#!out new version\r\n");
+    EXPECT_EQ(Parts(window).edCode->FileBytes(), "#!out new version\r\n");
     EXPECT_EQ(Log(), "Running...\nnew version\nDone.\n");
     EXPECT_EQ(ReadBytes(path), "#!out new version\r\n");
 
@@ -594,7 +595,7 @@ TEST_F(RunCommand, SaveOnRunAfterAChangeOnDisk)
     dialogs.messageAnswers.push_back(TMsgResult::No); // reload?
     window->FormActivate();
     dialogs.messageAnswers.push_back(TMsgResult::No); // overwrite?
-    window->RunProg->trigger();
+    Parts(window).RunProg->trigger();
     EXPECT_EQ(Log(), "Running...\nnew version\nDone.\n");
     EXPECT_EQ(ReadBytes(path), "#!out theirs\r\n");
     ASSERT_EQ(dialogs.boxes.size(), 3u);
@@ -618,7 +619,7 @@ TEST_F(RunCommand, ATenMegabyteLineWithoutABreakArrivesWhole)
     std::string expected(kBytes, '\0');
     for (size_t i = 0; i < kBytes; ++i) expected[i] = static_cast<char>('a' + i % 26);
     EXPECT_TRUE(log.compare(11, kBytes, expected) == 0);
-    EXPECT_EQ(window->memoRun->LineCount(), 4u); // the last one empty
+    EXPECT_EQ(Parts(window).memoRun->LineCount(), 4u); // the last one empty
 }
 
 // A run whose output went in part to the log's scratch file, then a second run: the second
@@ -632,13 +633,13 @@ TEST_F(RunCommand, ASecondRunFollowsARunWhoseOutputWasSpilled)
     std::string first = "Running...\n";
     for (size_t i = 0; i < kBytes; ++i) first += i % 64 == 63 ? '\n' : static_cast<char>('a' + i % 64 % 26);
     first += "Done.\n";
-    ASSERT_EQ(window->memoRun->Length(), first.size());
+    ASSERT_EQ(Parts(window).memoRun->Length(), first.size());
 
     OpenScript("#!out second run\r\n", "second.webl");
     Run();
     EXPECT_TRUE(Log() == first + "Running...\nsecond run\nDone.\n");
-    EXPECT_EQ(window->memoRun->LineCount(), kBytes / 64 + 6);
-    EXPECT_EQ(window->memoRun->StyleAt(first.size()), TRunLog::StyleStatus);
+    EXPECT_EQ(Parts(window).memoRun->LineCount(), kBytes / 64 + 6);
+    EXPECT_EQ(Parts(window).memoRun->StyleAt(first.size()), TRunLog::StyleStatus);
 }
 
 TEST_F(RunCommand, BinaryOutputIsShownWholeNulBytesIncluded)
@@ -672,7 +673,7 @@ TEST_F(RunCommand, AReadErrorCleansUpAndThenShowsTheError)
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(child); }));
     EXPECT_TRUE(TempFiles().empty());
     // Stop is still enabled; it has no child to act on.
-    window->StopProg->trigger();
+    Parts(window).StopProg->trigger();
     EXPECT_EQ(States(), kAfterPollingError);
     EXPECT_EQ(dialogs.errors.size(), 1u);
 }
@@ -688,7 +689,7 @@ TEST_F(RunCommand, ACloseDuringARunIsConfirmedAtOnceAndTakesEffectAtTheEnd)
     Then([&] { return dialogs.boxes.size() == 1; }, [&] {
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(window->Running());
-        window->StopProg->trigger();
+        Parts(window).StopProg->trigger();
     });
     Run();
     ASSERT_EQ(dialogs.boxes.size(), 1u); // asked once, at the request
@@ -703,7 +704,7 @@ TEST_F(RunCommand, ACloseDuringARunIsConfirmedAtOnceAndTakesEffectAtTheEnd)
 TEST_F(RunCommand, ACloseDuringARunSavesTheSettingsAtTheRequestAndAtTheEnd)
 {
     OpenBlockingScript();
-    window->edHTTPHost->setText("set before the request");
+    Parts(window).edHTTPHost->setText("set before the request");
     const auto stored = [&](const char* name) {
         return IniRegistryStore(store->FilePath()).ReadString("TfmQuillrunMain", name).value_or("<missing>");
     };
@@ -712,8 +713,8 @@ TEST_F(RunCommand, ACloseDuringARunSavesTheSettingsAtTheRequestAndAtTheEnd)
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(stored("edHTTPHost_Text"), "set before the request");
         EXPECT_EQ(stored("Visible"), "0");
-        window->edFTPHost->setText("set while waiting");
-        window->StopProg->trigger();
+        Parts(window).edFTPHost->setText("set while waiting");
+        Parts(window).StopProg->trigger();
     });
     Run();
     EXPECT_FALSE(window->isVisible());
@@ -733,18 +734,18 @@ TEST_F(RunCommand, EditsTypedWhileACloseWaitsAreAskedAboutAtTheEnd)
         window->close();
     });
     Then([&] { return dialogs.boxes.size() == 1; }, [&] {
-        EXPECT_EQ(StatusNotice(*window->sbMain), kCloseWaits);
-        window->edCode->SetCaretXY(1, 1);
+        EXPECT_EQ(StatusNotice(*Parts(window).sbMain), kCloseWaits);
+        Parts(window).edCode->SetCaretXY(1, 1);
         Type("typed later");
         dialogs.messageAnswers.push_back(TMsgResult::Cancel);
-        window->StopProg->trigger();
+        Parts(window).StopProg->trigger();
     });
     Run();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].caption, "Save confirmation");
     EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window";
-    EXPECT_EQ(StatusNotice(*window->sbMain), "") << "the close no longer waits";
-    EXPECT_NE(window->edCode->Text().find("typed later"), std::string::npos);
+    EXPECT_EQ(StatusNotice(*Parts(window).sbMain), "") << "the close no longer waits";
+    EXPECT_NE(Parts(window).edCode->Text().find("typed later"), std::string::npos);
     EXPECT_FALSE(window->Saved());
 
     // The pending close is over: the next close asks as any close does.
@@ -765,9 +766,9 @@ TEST_F(RunCommand, NoticesDuringARunLeaveTheScriptsLineWhole)
         QString notice;
     } rows[] = {
         {"a copy too large", [&] {
-             window->memoRun->setFocus();
-             window->memoRun->SelectAll();
-             QTest::keyClick(window->memoRun, Qt::Key_C, Qt::ControlModifier);
+             Parts(window).memoRun->setFocus();
+             Parts(window).memoRun->SelectAll();
+             QTest::keyClick(Parts(window).memoRun, Qt::Key_C, Qt::ControlModifier);
          }, copyRefusal},
         {"a close that waits for the run", [&] { window->close(); }, kCloseWaits},
     };
@@ -780,14 +781,14 @@ TEST_F(RunCommand, NoticesDuringARunLeaveTheScriptsLineWhole)
         for (int i = 0; i < 33 * 1024 - 1; ++i) window->AppendOutput(chunk);
         // The script writes half a line, waits, and ends it.
         OpenScript("#!nonl first half\r\n#!sleep 2000\r\n#!out , second half\r\n");
-        const size_t before = window->memoRun->Length();
-        const auto since = [&] { return window->memoRun->Text(before, window->memoRun->Length()); };
+        const size_t before = Parts(window).memoRun->Length();
+        const auto since = [&] { return Parts(window).memoRun->Text(before, Parts(window).memoRun->Length()); };
         bool inTime = false; // the notice came while the line was still half written
         Then([&] { return since().find("first half") != std::string::npos; }, [&] {
             row.act();
             inTime = since().find("second half") == std::string::npos;
         });
-        Then([&] { return StatusNotice(*window->sbMain) == row.notice; }, [] {});
+        Then([&] { return StatusNotice(*Parts(window).sbMain) == row.notice; }, [] {});
         Run();
         EXPECT_EQ(since(), "Running...\nfirst half, second half\nDone.\n");
         EXPECT_TRUE(inTime) << "the script ended its line before the notice: nothing was tried";
@@ -819,8 +820,8 @@ TEST_F(RunCommand, FiveHundredRunsLeaveNothingBehind)
     Run(); // the first run opens what stays open (e.g. the pid descriptor support)
     const size_t descriptors = OpenDescriptors();
     for (int i = 1; i < 500; ++i) {
-        window->RunProg->trigger();
-        if (!window->RunProg->isEnabled()) {
+        Parts(window).RunProg->trigger();
+        if (!Parts(window).RunProg->isEnabled()) {
             ADD_FAILURE() << "run " << i << " did not end normally: " << Log().substr(Log().size() - 200);
             break;
         }

@@ -7,6 +7,7 @@
 #include "util/ui/BrowseEdit.h"
 #include "exec/ui/RunLog.h"
 #include "exec/Runner.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -124,7 +125,7 @@ protected:
     {
         if (window && window->Running()) {
             ADD_FAILURE() << "a run was still going at the end of the test";
-            window->StopProg->trigger();
+            Parts(window).StopProg->trigger();
         }
         MainWindowFixture::TearDown();
         if (FOldTmp) ::setenv("TMPDIR", FOldTmp->c_str(), 1);
@@ -136,11 +137,11 @@ protected:
     // The engine under the real java (flags that start it faster).
     void UseEngine(const std::string& folder = {})
     {
-        window->edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp"));
-        window->edWeblPath->SetText(QString::fromStdString(folder.empty() ? jarFolder : folder));
+        Parts(window).edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp"));
+        Parts(window).edWeblPath->SetText(QString::fromStdString(folder.empty() ? jarFolder : folder));
     }
     // Another program in place of java, for runs that need no engine.
-    void UseProgram(const std::string& commandLineStart) { window->edJRE->SetText(QString::fromStdString(commandLineStart)); }
+    void UseProgram(const std::string& commandLineStart) { Parts(window).edJRE->SetText(QString::fromStdString(commandLineStart)); }
 
     // The document: a script file opened in the editor (which enables Run).
     std::string OpenScript(const std::string& bytes, const std::string& name = "script.webl")
@@ -178,21 +179,21 @@ protected:
         });
         driver.start();
         watchdog.start();
-        window->RunProg->trigger();
+        Parts(window).RunProg->trigger();
         driver.stop();
         watchdog.stop();
         EXPECT_TRUE(FSteps.empty()) << FSteps.size() << " step(s) never ran";
         FSteps.clear();
     }
 
-    std::string Log() const { return window->memoRun->Bytes(); }
+    std::string Log() const { return Parts(window).memoRun->Bytes(); }
     bool LogHas(std::string_view text) const { return Log().find(text) != std::string::npos; }
 
     TRunStates States() const
     {
         const QCursor* cursor = QApplication::overrideCursor();
-        return {window->RunProg->isEnabled(), window->StopProg->isEnabled(), window->LoadFile->isEnabled(),
-                window->NewFile->isEnabled(), window->Reopen1->isEnabled(), window->Running(),
+        return {Parts(window).RunProg->isEnabled(), Parts(window).StopProg->isEnabled(), Parts(window).LoadFile->isEnabled(),
+                Parts(window).NewFile->isEnabled(), Parts(window).Reopen1->isEnabled(), window->Running(),
                 cursor && cursor->shape() == Qt::BusyCursor};
     }
 

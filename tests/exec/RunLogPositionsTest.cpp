@@ -9,6 +9,7 @@
 #include "util/ui/StatusNotice.h"
 
 #include "util/FileSystem.h"
+#include "support/MainWindowParts.h"
 
 #include <QImage>
 #include <QProgressDialog>
@@ -24,7 +25,7 @@ using namespace runtest;
 
 class RunLogPositions : public RunFixture {
 protected:
-    TRunLog& Log() { return *window->memoRun; }
+    TRunLog& Log() { return *Parts(window).memoRun; }
     // The log line whose text contains what.
     std::size_t LineWith(std::string_view what)
     {
@@ -98,31 +99,31 @@ TEST_F(RunLogPositions, APositionLineLeadsToItsLineOfTheScript)
     // A double-click on the copy's line: the Code page, the caret at the start of line 150,
     // and that line on screen.
     QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(copyLine, 3));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
-    EXPECT_EQ(window->edCode->CaretY(), 150);
-    EXPECT_EQ(window->edCode->CaretX(), 1);
-    const long first = window->edCode->firstVisibleLine();
-    const long shown = window->edCode->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 150);
+    EXPECT_EQ(Parts(window).edCode->CaretX(), 1);
+    const long first = Parts(window).edCode->firstVisibleLine();
+    const long shown = Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
     EXPECT_LE(first, 149);
     EXPECT_GT(first + shown, 149);
-    EXPECT_TRUE(window->edCode->hasFocus());
+    EXPECT_TRUE(Parts(window).edCode->hasFocus());
 
     // Enter with the log's caret on the document's line: line 7, column 4.
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     Log().setFocus();
     Log().SetSelection(Log().LineStart(documentLine) + 2, Log().LineStart(documentLine) + 2);
     QTest::keyClick(&Log(), Qt::Key_Return);
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
-    EXPECT_EQ(window->edCode->CaretY(), 7);
-    EXPECT_EQ(window->edCode->CaretX(), 4);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 7);
+    EXPECT_EQ(Parts(window).edCode->CaretX(), 4);
 
     // Elsewhere a double-click selects the word, and Enter does nothing; the page stays.
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     for (const std::size_t line : {plainLine, otherLine}) {
         QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(line, 1));
-        EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+        EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
         QTest::keyClick(&Log(), Qt::Key_Return);
-        EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+        EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
     }
     EXPECT_EQ(Log().SelectedText(), QStringLiteral("other"));
 }
@@ -149,8 +150,8 @@ TEST_F(RunLogPositions, FinishedLinesAndRenamedDocuments)
     Log().setFocus();
     Log().SetSelection(Log().LineStart(renamedLine), Log().LineStart(renamedLine));
     QTest::keyClick(&Log(), Qt::Key_Return);
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
-    EXPECT_EQ(window->edCode->CaretY(), 3);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 3);
 }
 
 // A run's position lines lead only into the document that run started from. After another
@@ -171,11 +172,11 @@ TEST_F(RunLogPositions, AnEarlierRunsLinesLeadOnlyIntoItsOwnDocument)
     for (int n = 1; n <= 300; ++n) other += "other " + std::to_string(n) + "\r\n";
     const std::string otherPath = dir.File("other.webl");
     WriteBytes(otherPath, other);
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     dialogs.fileAnswers.push_back(otherPath);
-    window->LoadFile->trigger();
+    Parts(window).LoadFile->trigger();
     ASSERT_EQ(window->FileName(), otherPath);
-    window->edCode->SetCaretXY(1, 1);
+    Parts(window).edCode->SetCaretXY(1, 1);
 
     const std::string elsewhere = "This line refers to line %1 of " + scriptPath + ", which is not the open document.";
     const struct {
@@ -187,7 +188,7 @@ TEST_F(RunLogPositions, AnEarlierRunsLinesLeadOnlyIntoItsOwnDocument)
                 {"the document's name, double-click", documentLine, 7, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        window->Pages->setCurrentWidget(window->tsRun);
+        Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
         Log().viewport()->repaint();
         EXPECT_TRUE(Log().IsUnderlined(row.line));
         if (row.byKey) {
@@ -197,21 +198,21 @@ TEST_F(RunLogPositions, AnEarlierRunsLinesLeadOnlyIntoItsOwnDocument)
         } else {
             QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(row.line, 3));
         }
-        EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
-        EXPECT_EQ(window->edCode->CaretY(), 1);
+        EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
+        EXPECT_EQ(Parts(window).edCode->CaretY(), 1);
         EXPECT_EQ(window->FileName(), otherPath);
-        EXPECT_EQ(StatusNotice(*window->sbMain), FromBytes(elsewhere).arg(row.lineNumber));
-        ClearStatusNotice(*window->sbMain, StatusNotice(*window->sbMain));
+        EXPECT_EQ(StatusNotice(*Parts(window).sbMain), FromBytes(elsewhere).arg(row.lineNumber));
+        ClearStatusNotice(*Parts(window).sbMain, StatusNotice(*Parts(window).sbMain));
     }
 
     // The file opened again (from the recent list): the lines lead into it once more.
     window->MRUManager1Click(scriptPath);
     ASSERT_EQ(window->FileName(), scriptPath);
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(copyLine, 3));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
-    EXPECT_EQ(window->edCode->CaretY(), 150);
-    EXPECT_EQ(StatusNotice(*window->sbMain), "");
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 150);
+    EXPECT_EQ(StatusNotice(*Parts(window).sbMain), "");
 }
 
 // A run of an unnamed document: its lines lead into it while it is open, also once it is
@@ -220,21 +221,21 @@ TEST_F(RunLogPositions, AnUnnamedRunsLinesLeadNowhereAfterNew)
 {
     window->NewFileExecute();
     Type("#!where :2: oops");
-    QTest::keyClick(window->edCode, Qt::Key_Return);
+    QTest::keyClick(Parts(window).edCode, Qt::Key_Return);
     Type("second line");
     Run();
     ASSERT_TRUE(LogHas("Done.")) << Log().Bytes();
     const std::size_t line = LineWith(":2: oops");
     QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(line, 3));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
-    EXPECT_EQ(window->edCode->CaretY(), 2);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 2);
 
     dialogs.messageAnswers.push_back(TMsgResult::No); // the edits are not saved
     window->NewFileExecute();
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     QTest::mouseDClick(Log().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(line, 3));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
-    EXPECT_EQ(StatusNotice(*window->sbMain), "This line refers to line 2 of an unnamed script that is no longer open.");
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
+    EXPECT_EQ(StatusNotice(*Parts(window).sbMain), "This line refers to line 2 of an unnamed script that is no longer open.");
 }
 
 TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
@@ -256,37 +257,37 @@ TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
     OpenScript("#!out started\r\n#!err to stderr\r\n#!hold\r\n");
     const std::string during = dir.File("during.txt");
     Then([&] { return LogHas("to stderr"); }, [&] {
-        EXPECT_FALSE(window->acClearLog->isEnabled());
+        EXPECT_FALSE(Parts(window).acClearLog->isEnabled());
         window->acClearLogExecute();
         EXPECT_TRUE(LogHas("started"));
         dialogs.fileAnswers.push_back(during);
-        window->acSaveLog->trigger();
-        window->StopProg->trigger();
+        Parts(window).acSaveLog->trigger();
+        Parts(window).StopProg->trigger();
     });
     Run();
     EXPECT_EQ(ReadBytes(during), "Running...\nstarted\nto stderr\n");
-    EXPECT_TRUE(window->acClearLog->isEnabled());
+    EXPECT_TRUE(Parts(window).acClearLog->isEnabled());
 
     // After the run: Save writes every byte as shown, over an existing file; Cancel writes nothing.
     const std::string after = dir.File("after.txt");
     WriteBytes(after, "old content that is longer than the log");
     dialogs.fileAnswers.push_back(after);
-    window->acSaveLog->trigger();
+    Parts(window).acSaveLog->trigger();
     EXPECT_EQ(ReadBytes(after), Log().Bytes());
     EXPECT_TRUE(Log().Bytes().ends_with("Done.\n")) << Log().Bytes();
     ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
     EXPECT_TRUE(dialogs.fileDialogs.back().overwritePrompt);
     dialogs.fileAnswers.push_back(std::nullopt);
-    window->acSaveLog->trigger();
+    Parts(window).acSaveLog->trigger();
     EXPECT_EQ(ReadBytes(after), Log().Bytes());
     // A folder that cannot take the file: the error box, nothing else changes.
     dialogs.fileAnswers.push_back(dir.File("no such folder/log.txt"));
-    window->acSaveLog->trigger();
+    Parts(window).acSaveLog->trigger();
     EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the save's wait cursor stayed";
 
     // Clear empties the log; the next run writes into it as into a fresh one.
-    window->acClearLog->trigger();
+    Parts(window).acClearLog->trigger();
     EXPECT_EQ(Log().Length(), 0u);
     EXPECT_EQ(Log().LineCount(), 1u);
     EXPECT_EQ(Log().Caret(), 0u);
@@ -343,7 +344,7 @@ TEST_F(RunLogPositions, SavingALargeLogShowsProgressAndCancelLeavesTheFileAsItWa
         });
         watcher.start();
         dialogs.fileAnswers.push_back(file);
-        window->acSaveLog->trigger();
+        Parts(window).acSaveLog->trigger();
         watcher.stop();
         auto* box = window->findChild<QProgressDialog*>(QStringLiteral("SaveProgress"));
         EXPECT_TRUE(!box || !box->isVisible()) << "the box stayed";
@@ -372,9 +373,9 @@ TEST_F(RunLogPositions, SavingALargeLogShowsProgressAndCancelLeavesTheFileAsItWa
         if (row.exists) EXPECT_EQ(ReadBytes(file), old);
         else EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_EQ(listing(), before) << "something was left in the folder";
-        EXPECT_EQ(StatusNotice(*window->sbMain), "The log was not saved.");
+        EXPECT_EQ(StatusNotice(*Parts(window).sbMain), "The log was not saved.");
         EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
-        ClearStatusNotice(*window->sbMain, StatusNotice(*window->sbMain));
+        ClearStatusNotice(*Parts(window).sbMain, StatusNotice(*Parts(window).sbMain));
     }
 
     // Left to finish, over an existing file: the bar runs to its end, and the file holds
@@ -385,7 +386,7 @@ TEST_F(RunLogPositions, SavingALargeLogShowsProgressAndCancelLeavesTheFileAsItWa
     EXPECT_TRUE(watch.seen);
     EXPECT_EQ(watch.most, 1000);
     EXPECT_TRUE(ReadBytes(whole) == Log().Bytes()) << "the saved log differs";
-    EXPECT_EQ(StatusNotice(*window->sbMain), "");
+    EXPECT_EQ(StatusNotice(*Parts(window).sbMain), "");
     EXPECT_TRUE(dialogs.errors.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "exec/ui/RunLog.h"
 #include "support/ScratchFiles.h"
 #include "util/ScratchFile.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -28,7 +29,7 @@ namespace {
 
 class RunLogCase : public MainWindowFixture {
 protected:
-    TRunLog& Log() { return *window->memoRun; }
+    TRunLog& Log() { return *Parts(window).memoRun; }
     long FirstVisibleLine() { return Log().FirstVisibleLine(); }
     long LineCount() { return static_cast<long>(Log().LineCount()); }
     bool LastLineVisible() { return FirstVisibleLine() + Log().LinesOnScreen() >= LineCount() - 1; }
@@ -85,13 +86,13 @@ protected:
 
 TEST_F(RunLogCase, StatusAndErrorLinesBringTheRunPageAndCarryTheirStyles)
 {
-    window->Pages->setCurrentWidget(window->tsCode);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
     window->LogStatus("Running...");
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
     window->AppendOutput("out");
-    window->Pages->setCurrentWidget(window->tsParams);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsParams);
     window->LogError("bad");
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
     window->LogStatus("Done.");
     // Each status or error line is followed by an empty regular line; output never continues it.
     EXPECT_EQ(Log().Bytes(), "Running...\nout\nbad\nDone.\n");
@@ -225,7 +226,7 @@ TEST_F(RunLogCase, TypingIsDiscardedWhileSelectingAndScrollingWork)
 // selection, a double click takes the word, Ctrl+Left and Ctrl+Right go by words.
 TEST_F(RunLogCase, MouseAndWordKeysSelectOnTheGrid)
 {
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     window->AppendOutput("first line\n\t\xC3\xA9t\xC3\xA9 word_2 end\nlast");
     Log().resize(500, 300);
     QApplication::processEvents();
@@ -266,8 +267,8 @@ TEST_F(RunLogCase, MouseAndWordKeysSelectOnTheGrid)
 
 TEST_F(RunLogCase, AutoscrollIsOffAndHiddenUntilToggled)
 {
-    EXPECT_FALSE(window->acToggleAutoScroll->isChecked());
-    EXPECT_FALSE(window->acToggleAutoScroll->isVisible());
+    EXPECT_FALSE(Parts(window).acToggleAutoScroll->isChecked());
+    EXPECT_FALSE(Parts(window).acToggleAutoScroll->isVisible());
     window->LogStatus("Running...");
     std::string block;
     for (int i = 0; i < 200; ++i) block += "output line\r\n";
@@ -280,8 +281,8 @@ TEST_F(RunLogCase, AutoscrollIsOffAndHiddenUntilToggled)
     EXPECT_EQ(FirstVisibleLine(), 50);
 
     // The action's own trigger flips the state once, as the handler does.
-    window->acToggleAutoScroll->trigger();
-    EXPECT_TRUE(window->acToggleAutoScroll->isChecked());
+    Parts(window).acToggleAutoScroll->trigger();
+    EXPECT_TRUE(Parts(window).acToggleAutoScroll->isChecked());
     window->AppendOutput(block);
     QApplication::processEvents();
     EXPECT_TRUE(LastLineVisible()) << FirstVisibleLine() << " of " << LineCount();
@@ -292,7 +293,7 @@ TEST_F(RunLogCase, AutoscrollIsOffAndHiddenUntilToggled)
     EXPECT_EQ(FirstVisibleLine(), 10);
 
     window->acToggleAutoScrollExecute();
-    EXPECT_FALSE(window->acToggleAutoScroll->isChecked());
+    EXPECT_FALSE(Parts(window).acToggleAutoScroll->isChecked());
 }
 
 // Output of many megabytes, as a run writes it, goes in good part to the log's scratch file.
@@ -300,7 +301,7 @@ TEST_F(RunLogCase, AutoscrollIsOffAndHiddenUntilToggled)
 // keys and copying with Ctrl+C give the bytes as they were written.
 TEST_F(RunLogCase, SelectAndCopyFromTheSpilledOutputIntoTheNewest)
 {
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     window->LogStatus("Running...");
     // Numbered lines of varying length, so that a wrong line or offset shows; megabytes more
     // than the log keeps in memory.
@@ -338,7 +339,7 @@ TEST_F(RunLogCase, SelectAndCopyFromTheSpilledOutputIntoTheNewest)
 // click there lands on its last characters.
 TEST_F(RunLogCase, TheEndOfALineOfHundredsOfMegabytesIsReached)
 {
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     Log().resize(600, 300);
     const double cell = QFontMetricsF(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(QLatin1Char('0'));
     const auto length = static_cast<size_t>(2147483648.0 / cell) + (4u << 20);
@@ -378,7 +379,7 @@ TEST_F(RunLogCase, ADamagedScratchFileIsReportedAndNeverCopiedOrSaved)
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string keptTmp = oldTmp ? oldTmp : "";
     ::setenv("TMPDIR", tmp.c_str(), 1);
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     window->LogStatus("Running...");
     const size_t size = (TLogText::kDefaultMemoryBlocks + 4) * TLogText::kDefaultBlockBytes;
     std::string output;
@@ -415,7 +416,7 @@ TEST_F(RunLogCase, ADamagedScratchFileIsReportedAndNeverCopiedOrSaved)
     const std::string saved = dir.File("saved.txt");
     WriteBytes(saved, "the old log\n");
     dialogs.fileAnswers.push_back(saved);
-    window->acSaveLog->trigger();
+    Parts(window).acSaveLog->trigger();
     EXPECT_EQ(ReadBytes(saved), "the old log\n");
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(dialogs.errors[0].startsWith(QString::fromStdString("Cannot create file " + saved))) << dialogs.errors[0].toStdString();
@@ -433,7 +434,7 @@ TEST_F(RunLogCase, ADamagedScratchFileIsReportedAndNeverCopiedOrSaved)
 // for, and a column 0 after a colon (tools that count columns from 0) names the line.
 TEST_F(RunLogCase, PositionLinesAreJudgedByTheirStart)
 {
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     Log().resize(600, 300);
     Log().AddRun("/tmp/~wl1A2B3.webl");
     window->LogStatus("Running...");
@@ -474,16 +475,16 @@ TEST_F(RunLogCase, CopyingMoreThanTheClipboardTakesIsRefusedWithANotice)
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
     const QString notice = "The selection of " + QString::number((length + (1u << 20) - 1) >> 20)
         + " MB is too large to copy. At most 32 MB go to the clipboard.";
-    EXPECT_EQ(StatusNotice(*window->sbMain), notice);
+    EXPECT_EQ(StatusNotice(*Parts(window).sbMain), notice);
     EXPECT_EQ(Log().Length(), length);
     // The selection stays for the user to narrow; the window's Copy command refuses it too.
     EXPECT_EQ(Log().Anchor(), 0u);
     EXPECT_EQ(Log().Caret(), length);
-    ClearStatusNotice(*window->sbMain, notice);
-    window->EditCopy1->setEnabled(true);
-    window->EditCopy1->trigger();
+    ClearStatusNotice(*Parts(window).sbMain, notice);
+    Parts(window).EditCopy1->setEnabled(true);
+    Parts(window).EditCopy1->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
-    EXPECT_EQ(StatusNotice(*window->sbMain), notice);
+    EXPECT_EQ(StatusNotice(*Parts(window).sbMain), notice);
     EXPECT_EQ(Log().Length(), length);
 
     Log().SetSelection(length - 10, length - 2);

@@ -7,6 +7,7 @@
 #include "support/DarkPalette.h"
 #include "support/MainWindowFixture.h"
 #include "util/ReadableColour.h"
+#include "support/MainWindowParts.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -72,7 +73,7 @@ protected:
         MainWindowFixture::TearDown();
         QApplication::setPalette(FLight);
     }
-    long Send(unsigned int msg, unsigned long w = 0, long l = 0) { return window->edCode->SendScintilla(msg, w, l); }
+    long Send(unsigned int msg, unsigned long w = 0, long l = 0) { return Parts(window).edCode->SendScintilla(msg, w, l); }
     // The editor's rectangle of a text range on one line.
     QRect EditorRect(long from, long to)
     {
@@ -89,8 +90,8 @@ TEST_F(DarkPaletteCase, EditorAndRunLogFixedColoursAreReadableAndComeBackOnALigh
 {
     // The script: a comment, a keyword and a string, each on a line of its own.
     const std::string script = "/* comment */\nbegin\n\"string\"\n\n";
-    window->Pages->setCurrentWidget(window->tsCode);
-    window->edCode->SetFileBytes(script);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
+    Parts(window).edCode->SetFileBytes(script);
     const struct {
         const char* name;
         long from, to;
@@ -108,15 +109,15 @@ TEST_F(DarkPaletteCase, EditorAndRunLogFixedColoursAreReadableAndComeBackOnALigh
 
     QApplication::setPalette(DarkPalette());
     QApplication::processEvents();
-    const QRgb base = window->edCode->palette().color(QPalette::Base).rgb();
+    const QRgb base = Parts(window).edCode->palette().color(QPalette::Base).rgb();
     ASSERT_EQ(base, QColor(42, 42, 42).rgb());
 
     // The editor: every token's ink is readable and of its hue.
-    window->edCode->setFocus();
+    Parts(window).edCode->setFocus();
     Send(Sci::SCI_SETCARETPERIOD, 0); // the caret stays drawn
-    window->edCode->SetCaretXY(1, 4);  // on the empty last line, clear of the tokens' ink
+    Parts(window).edCode->SetCaretXY(1, 4);  // on the empty last line, clear of the tokens' ink
     QApplication::processEvents();
-    const QImage editor = window->edCode->viewport()->grab().toImage();
+    const QImage editor = Parts(window).edCode->viewport()->grab().toImage();
     for (const auto& t : tokens) {
         SCOPED_TRACE(t.name);
         ASSERT_EQ(Send(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(t.from)), t.style);
@@ -126,10 +127,10 @@ TEST_F(DarkPaletteCase, EditorAndRunLogFixedColoursAreReadableAndComeBackOnALigh
         EXPECT_TRUE(Dominant(ink.colour, t.hue)) << std::hex << ink.colour;
     }
     // The gutter follows the palette's button face.
-    EXPECT_EQ(editor.pixel(1, 1), window->edCode->palette().color(QPalette::Button).rgb());
+    EXPECT_EQ(editor.pixel(1, 1), Parts(window).edCode->palette().color(QPalette::Button).rgb());
     // The caret: a column of the palette's text colour as high as the line, where the fixed
     // black caret would not show.
-    const QColor text = window->edCode->palette().color(QPalette::Text);
+    const QColor text = Parts(window).edCode->palette().color(QPalette::Text);
     EXPECT_EQ(Send(Sci::SCI_GETCARETFORE), Bgr(text));
     const long caret = Send(Sci::SCI_GETCURRENTPOS);
     const QRect caretArea = EditorRect(caret, caret).adjusted(-2, 0, 2, 0);
@@ -142,8 +143,8 @@ TEST_F(DarkPaletteCase, EditorAndRunLogFixedColoursAreReadableAndComeBackOnALigh
     EXPECT_TRUE(caretColumn) << "no caret of the text colour at x " << caretArea.left() + 2;
 
     // The run log: status in green, an error in red, output in the text colour, each readable.
-    window->Pages->setCurrentWidget(window->tsRun);
-    TRunLog& log = *window->memoRun;
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
+    TRunLog& log = *Parts(window).memoRun;
     log.AddStatusLine("Running...", TRunLog::StyleStatus);
     log.AppendOutput("output of the script");
     log.AddStatusLine("Error: WebL.jar not found", TRunLog::StyleError);

@@ -4,6 +4,7 @@
 
 #include "highlight/KeywordList.h"
 #include "highlight/mwMyGeneralSyn.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,9 +22,9 @@ protected:
     // The style the editor gives the first character of the script.
     int StyleOfFirstWord(const std::string& script)
     {
-        window->edCode->SetFileBytes(script);
-        window->edCode->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
-        return static_cast<int>(window->edCode->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL));
+        Parts(window).edCode->SetFileBytes(script);
+        Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+        return static_cast<int>(Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL));
     }
 };
 
@@ -70,9 +71,9 @@ TEST_F(KeywordCommands, LoadingAFileReplacesStoresAndRepaints)
     Start();
     const std::string file = dir.File("my.keys");
     WriteBytes(file, "print\rPrint\nforeach\r\n");
-    window->edCode->SetFileBytes("foreach x");
+    Parts(window).edCode->SetFileBytes("foreach x");
     dialogs.fileAnswers = {file};
-    window->acLoadKeywords->trigger();
+    Parts(window).acLoadKeywords->trigger();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_EQ(dialogs.fileDialogs[0].filter,
@@ -80,8 +81,8 @@ TEST_F(KeywordCommands, LoadingAFileReplacesStoresAndRepaints)
     EXPECT_TRUE(dialogs.fileDialogs[0].createPrompt);
     EXPECT_EQ(Entries(), 2u); // "Print" equals "print" apart from case: the first stays
     EXPECT_EQ(store->ReadString("", "KeyWords", "?"), "foreach\r\nprint\r\n");
-    window->edCode->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
-    EXPECT_EQ(window->edCode->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL), KeywordStyle);
+    Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    EXPECT_EQ(Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL), KeywordStyle);
 }
 
 // The lines on screen show the new list as soon as a command returns: nothing styles the
@@ -90,12 +91,12 @@ TEST_F(KeywordCommands, LoadingAFileReplacesStoresAndRepaints)
 TEST_F(KeywordCommands, CommandsRecolourTheShownLinesAtOnce)
 {
     Start();
-    window->Pages->setCurrentWidget(window->tsCode);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
     std::string script = "/* open\n";
     for (int i = 1; i < 400; ++i) script += i == 150 ? "end */\n" : "PrintLn zebra\n";
-    window->edCode->SetFileBytes(script);
+    Parts(window).edCode->SetFileBytes(script);
     auto send = [&](unsigned int msg, unsigned long w = 0, long l = 0) {
-        return window->edCode->SendScintilla(msg, w, l);
+        return Parts(window).edCode->SendScintilla(msg, w, l);
     };
     send(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 200);
     QApplication::processEvents(); // paints, and so styles, the lines on screen
@@ -122,10 +123,10 @@ TEST_F(KeywordCommands, CommandsRecolourTheShownLinesAtOnce)
     const std::string file = dir.File("zebra.keys");
     WriteBytes(file, "zebra\r\n");
     dialogs.fileAnswers = {file};
-    window->acLoadKeywords->trigger();
+    Parts(window).acLoadKeywords->trigger();
     EXPECT_EQ(shownStyles(), all(IdentifierStyle, KeywordStyle)) << "after loading keywords";
 
-    window->acRestoreDefaultKeyWords->trigger();
+    Parts(window).acRestoreDefaultKeyWords->trigger();
     EXPECT_EQ(shownStyles(), all(KeywordStyle, IdentifierStyle)) << "after restoring the defaults";
 }
 
@@ -133,11 +134,11 @@ TEST_F(KeywordCommands, CancelledOrUnreadableFileChangesNothing)
 {
     Start();
     dialogs.fileAnswers = {std::nullopt};
-    window->acLoadKeywords->trigger();
+    Parts(window).acLoadKeywords->trigger();
     EXPECT_EQ(Entries(), 168u);
     const std::string missing = dir.File("missing.keys");
     dialogs.fileAnswers = {missing};
-    window->acLoadKeywords->trigger();
+    Parts(window).acLoadKeywords->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0], QString::fromStdString("Cannot open file " + missing + "\nNo such file or folder."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -153,7 +154,7 @@ TEST_F(KeywordCommands, RestoreDefaultsForgetsTheStoredList)
     ASSERT_TRUE(std::filesystem::create_directories(settings));
     Start();
     window->shWebl().KeyWords().Clear();
-    window->acRestoreDefaultKeyWords->trigger();
+    Parts(window).acRestoreDefaultKeyWords->trigger();
     EXPECT_EQ(Entries(), 0u);
     EXPECT_TRUE(dialogs.errors.empty());
     Stop();
@@ -161,7 +162,7 @@ TEST_F(KeywordCommands, RestoreDefaultsForgetsTheStoredList)
 
     Start();
     store->WriteString("", "KeyWords", "only\r\n");
-    window->acRestoreDefaultKeyWords->trigger();
+    Parts(window).acRestoreDefaultKeyWords->trigger();
     EXPECT_EQ(Entries(), 168u);
     EXPECT_FALSE(store->ReadString("", "KeyWords"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -183,10 +184,10 @@ TEST_F(KeywordCommands, RestoreDefaultsInOneWindowForgetsAListAnotherStored)
     const std::string file = dir.File("other.keys");
     WriteBytes(file, "Hash\r\nPrint\r\n");
     dialogs.fileAnswers = {file};
-    other->acLoadKeywords->trigger();
+    Parts(other).acLoadKeywords->trigger();
     ASSERT_EQ(IniRegistryStore(store->FilePath()).ReadString("", "KeyWords"), "Hash\r\nPrint\r\n");
 
-    window->acRestoreDefaultKeyWords->trigger();
+    Parts(window).acRestoreDefaultKeyWords->trigger();
     EXPECT_FALSE(IniRegistryStore(store->FilePath()).ReadString("", "KeyWords"));
     other->close();
     window->close();
@@ -208,10 +209,10 @@ TEST_F(KeywordCommands, LargeScriptIsColouredOnItsFirstPaint)
     WriteBytes(path, script);
     Start({path});
     ASSERT_EQ(window->FileName(), path);
-    ASSERT_EQ(window->edCode->LineCount(), 100002);
-    const QImage shown = window->edCode->viewport()->grab().toImage(); // as the screen shows it
+    ASSERT_EQ(Parts(window).edCode->LineCount(), 100002);
+    const QImage shown = Parts(window).edCode->viewport()->grab().toImage(); // as the screen shows it
     auto send = [&](unsigned int message, unsigned long wParam = 0) {
-        return window->edCode->SendScintilla(message, wParam);
+        return Parts(window).edCode->SendScintilla(message, wParam);
     };
     const long line2 = send(QsciScintillaBase::SCI_POSITIONFROMLINE, 2);
     EXPECT_EQ(send(QsciScintillaBase::SCI_GETSTYLEAT, 0), tokComment);

@@ -1,6 +1,7 @@
 // FindText and Find next on the real window: what gets selected, where the caret goes, what
 // stays untouched when nothing is found, and F3 from a page other than Code.
 #include "support/MainWindowFixture.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ class FindText : public MainWindowFixture {
 protected:
     TBlock Block() const
     {
-        TmwCustomEdit* edit = window->edCode;
+        TmwCustomEdit* edit = Parts(window).edCode;
         const auto at = [&](long pos) {
             const long line = edit->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
             const long start = edit->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
@@ -36,10 +37,10 @@ protected:
     }
     void SetBlock(const TBlock& b)
     {
-        window->edCode->SetBlockBegin(b.anchorColumn, b.anchorLine);
-        window->edCode->SetBlockEnd(b.caretColumn, b.caretLine);
+        Parts(window).edCode->SetBlockBegin(b.anchorColumn, b.anchorLine);
+        Parts(window).edCode->SetBlockEnd(b.caretColumn, b.caretLine);
     }
-    int TopLine() const { return window->edCode->firstVisibleLine(); }
+    int TopLine() const { return Parts(window).edCode->firstVisibleLine(); }
 };
 
 // One search each: the script, the state before, the call, and the state after. A row
@@ -79,12 +80,12 @@ TEST_F(FindText, SelectsTheFirstOccurrenceFromTheStartPosition)
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
-        window->edCode->SetFileBytes(row.file);
+        Parts(window).edCode->SetFileBytes(row.file);
         SetBlock(row.before);
         window->FindText("stale", 0, 0);
         EXPECT_EQ(window->FindText(row.text, row.startColumn, row.startLine), row.found);
         EXPECT_EQ(Block(), row.after);
-        EXPECT_EQ(window->edCode->SelText(), row.selected);
+        EXPECT_EQ(Parts(window).edCode->SelText(), row.selected);
         EXPECT_EQ(window->SearchText(), row.text); // replaced on every call, as typed
     }
 }
@@ -93,10 +94,10 @@ TEST_F(FindText, ScrollsTheFoundTextIntoViewOnlyWhenFound)
 {
     std::string file;
     for (int i = 1; i <= 400; ++i) file += (i == 300 ? "  needle\r\n" : "hay " + std::to_string(i) + "\r\n");
-    window->Pages->setCurrentWidget(window->tsCode);
-    window->edCode->SetFileBytes(file);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
+    Parts(window).edCode->SetFileBytes(file);
     QApplication::processEvents();
-    const int visible = window->edCode->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    const int visible = Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
     ASSERT_GT(visible, 5);
     ASSERT_LT(visible, 290);
 
@@ -107,11 +108,11 @@ TEST_F(FindText, ScrollsTheFoundTextIntoViewOnlyWhenFound)
     const int top = TopLine();
     EXPECT_EQ(top, 300 - visible); // scrolled just enough: the found line is the last one shown
     // Found again where it is already visible: no scrolling.
-    window->edCode->SetCaretXY(1, 300);
+    Parts(window).edCode->SetCaretXY(1, 300);
     EXPECT_TRUE(window->FindText("needle", 0, 299));
     EXPECT_EQ(TopLine(), top);
     // Nothing found: the view stays, even with the caret out of sight.
-    window->edCode->setFirstVisibleLine(100);
+    Parts(window).edCode->setFirstVisibleLine(100);
     EXPECT_FALSE(window->FindText("needle", 10, 299));
     EXPECT_EQ(TopLine(), 100);
 }
@@ -120,43 +121,43 @@ TEST_F(FindText, ScrollsTheFoundTextIntoViewOnlyWhenFound)
 // in line 1 is never selected, and F3 behind the last occurrence changes nothing.
 TEST_F(FindText, FindNextStepsFromLineToLineWithoutChangingThePage)
 {
-    window->edCode->SetFileBytes("Foo foo\r\nFOO\r\nbar\r\n");
-    window->Pages->setCurrentWidget(window->tsRun);
-    window->Pages->tabBar()->setFocus();
+    Parts(window).edCode->SetFileBytes("Foo foo\r\nFOO\r\nbar\r\n");
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
+    Parts(window).Pages->tabBar()->setFocus();
     QApplication::processEvents();
 
     window->FindText("foo", 0, 0);
     EXPECT_EQ(Block(), (TBlock{1, 1, 4, 1}));
-    QTest::keyClick(window->Pages->tabBar(), Qt::Key_F3);
+    QTest::keyClick(Parts(window).Pages->tabBar(), Qt::Key_F3);
     EXPECT_EQ(Block(), (TBlock{1, 2, 4, 2}));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
     const int top = TopLine();
-    QTest::keyClick(window->Pages->tabBar(), Qt::Key_F3);
+    QTest::keyClick(Parts(window).Pages->tabBar(), Qt::Key_F3);
     EXPECT_EQ(Block(), (TBlock{1, 2, 4, 2}));
     EXPECT_EQ(TopLine(), top);
     EXPECT_FALSE(window->QuickSearch()->isVisible());
 
     // From the Configuration page too, and from inside the editor.
-    window->Pages->setCurrentWidget(window->tsParams);
-    window->edCode->SetCaretXY(1, 1);
-    window->edHTTPHost->setFocus();
-    QTest::keyClick(window->edHTTPHost, Qt::Key_F3);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsParams);
+    Parts(window).edCode->SetCaretXY(1, 1);
+    Parts(window).edHTTPHost->setFocus();
+    QTest::keyClick(Parts(window).edHTTPHost, Qt::Key_F3);
     EXPECT_EQ(Block(), (TBlock{1, 1, 4, 1}));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsParams);
-    window->Pages->setCurrentWidget(window->tsCode);
-    window->edCode->setFocus();
-    QTest::keyClick(window->edCode, Qt::Key_F3);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsParams);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
+    Parts(window).edCode->setFocus();
+    QTest::keyClick(Parts(window).edCode, Qt::Key_F3);
     EXPECT_EQ(Block(), (TBlock{1, 2, 4, 2}));
 }
 
 TEST_F(FindText, FindNextWithNothingSearchedBringsUpTheQuickSearch)
 {
-    window->edCode->SetFileBytes("foo\r\n");
-    window->Pages->setCurrentWidget(window->tsRun);
+    Parts(window).edCode->SetFileBytes("foo\r\n");
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     const TBlock before = Block();
     QTest::keyClick(window.get(), Qt::Key_F3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return quickSearch->isVisible(); }, 5000));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
     EXPECT_EQ(Block(), before);
     EXPECT_EQ(window->SearchText(), "");
 }
@@ -165,31 +166,31 @@ TEST_F(FindText, FindNextWithNothingSearchedBringsUpTheQuickSearch)
 // in either case), the caret before the match so that the next press steps up a line.
 TEST_F(FindText, FindBackStepsUpFromLineToLine)
 {
-    window->edCode->SetFileBytes("foo FOO\r\nbar\r\nxfOo foo\r\nfoo\r\n");
-    window->Pages->setCurrentWidget(window->tsRun);
-    window->Pages->tabBar()->setFocus();
+    Parts(window).edCode->SetFileBytes("foo FOO\r\nbar\r\nxfOo foo\r\nfoo\r\n");
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
+    Parts(window).Pages->tabBar()->setFocus();
     QApplication::processEvents();
     // Nothing searched yet: the quick search comes up, as with F3.
-    QTest::keyClick(window->Pages->tabBar(), Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(Parts(window).Pages->tabBar(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return quickSearch->isVisible(); }, 5000));
     quickSearch->hide();
 
     window->FindText("foo", 0, 0);
-    window->edCode->SetCaretXY(4, 4); // behind the last line's foo
-    window->Pages->setCurrentWidget(window->tsRun);
-    window->Pages->tabBar()->setFocus();
+    Parts(window).edCode->SetCaretXY(4, 4); // behind the last line's foo
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
+    Parts(window).Pages->tabBar()->setFocus();
     const TBlock steps[] = {{4, 4, 1, 4}, {9, 3, 6, 3}, {8, 1, 5, 1}, {8, 1, 5, 1}};
     for (const TBlock& expected : steps) {
-        QTest::keyClick(window->Pages->tabBar(), Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(Parts(window).Pages->tabBar(), Qt::Key_F3, Qt::ShiftModifier);
         EXPECT_EQ(Block(), expected);
     }
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsRun);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
     // F3 goes on forward from there; Shift+F3 in the editor works the same.
-    QTest::keyClick(window->Pages->tabBar(), Qt::Key_F3);
+    QTest::keyClick(Parts(window).Pages->tabBar(), Qt::Key_F3);
     EXPECT_EQ(Block(), (TBlock{2, 3, 5, 3}));
-    window->Pages->setCurrentWidget(window->tsCode);
-    window->edCode->setFocus();
-    QTest::keyClick(window->edCode, Qt::Key_F3, Qt::ShiftModifier);
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
+    Parts(window).edCode->setFocus();
+    QTest::keyClick(Parts(window).edCode, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(Block(), (TBlock{8, 1, 5, 1}));
     EXPECT_EQ(window->SearchText(), "foo");
 }

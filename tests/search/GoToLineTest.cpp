@@ -4,6 +4,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "search/ui/fmGoToLineU.h"
+#include "support/MainWindowParts.h"
 
 #include <QLineEdit>
 #include <QStatusBar>
@@ -19,8 +20,8 @@ protected:
         MainWindowFixture::SetUp();
         std::string script;
         for (int n = 1; n <= 300; ++n) script += "line " + std::to_string(n) + "\r\n";
-        window->edCode->SetFileBytes(script);
-        window->edCode->SetCaretXY(3, 2);
+        Parts(window).edCode->SetFileBytes(script);
+        Parts(window).edCode->SetCaretXY(3, 2);
     }
     bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
     TfmGoToLine* Box() { return window->GoToLineBox(); }
@@ -44,11 +45,11 @@ protected:
 TEST_F(GoToLine, CtrlGShowsTheBoxLikeTheQuickSearchAndMovesTheCaret)
 {
     window->setGeometry(QRect(60, 40, 760, 498));
-    window->Pages->setCurrentWidget(window->tsRun);
-    window->Pages->tabBar()->setFocus();
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
+    Parts(window).Pages->tabBar()->setFocus();
     ASSERT_TRUE(WaitFor([&] { return window->geometry().topLeft() == QPoint(60, 40); }));
     OpenWithCtrlG();
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
     // The quick search popup's style and placement.
     const Qt::WindowFlags flags = Box()->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::Tool) && flags.testFlag(Qt::FramelessWindowHint) && flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -61,23 +62,23 @@ TEST_F(GoToLine, CtrlGShowsTheBoxLikeTheQuickSearchAndMovesTheCaret)
     EXPECT_EQ(box.right(), main.right()) << "box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
                                          << " main " << main.x() << "," << main.y() << " " << main.width() << "x" << main.height()
                                          << " quick " << quickSearch->frameGeometry().width();
-    EXPECT_EQ(box.top(), main.top() + main.height() - window->sbMain->height());
+    EXPECT_EQ(box.top(), main.top() + main.height() - Parts(window).sbMain->height());
 
     Enter(QStringLiteral("250"));
     EXPECT_TRUE(WaitFor([&] { return !Box()->isVisible(); }));
-    EXPECT_EQ(window->edCode->CaretY(), 250);
-    EXPECT_EQ(window->edCode->CaretX(), 1);
-    const long first = window->edCode->firstVisibleLine();
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 250);
+    EXPECT_EQ(Parts(window).edCode->CaretX(), 1);
+    const long first = Parts(window).edCode->firstVisibleLine();
     EXPECT_LE(first, 249);
-    EXPECT_GT(first + window->edCode->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN), 249);
-    EXPECT_TRUE(WaitFor([&] { return window->edCode->hasFocus(); }));
+    EXPECT_GT(first + Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN), 249);
+    EXPECT_TRUE(WaitFor([&] { return Parts(window).edCode->hasFocus(); }));
 
     // Reopened: the last number, selected, so that typing replaces it.
     OpenWithCtrlG();
     EXPECT_EQ(Box()->edSearchStr->selectedText(), QStringLiteral("250"));
     QTest::keyClick(Box()->edSearchStr, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return !Box()->isVisible(); }));
-    EXPECT_EQ(window->edCode->CaretY(), 250);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 250);
 }
 
 TEST_F(GoToLine, RejectsAnythingButALineNumberWithItsTextSelected)
@@ -90,13 +91,13 @@ TEST_F(GoToLine, RejectsAnythingButALineNumberWithItsTextSelected)
         QApplication::processEvents();
         EXPECT_TRUE(Box()->isVisible());
         EXPECT_EQ(Box()->edSearchStr->selectedText(), text);
-        EXPECT_EQ(window->edCode->CaretY(), 2);
-        EXPECT_EQ(window->edCode->CaretX(), 3);
+        EXPECT_EQ(Parts(window).edCode->CaretY(), 2);
+        EXPECT_EQ(Parts(window).edCode->CaretX(), 3);
     }
     // Typing replaces the rejected text.
     Enter(QStringLiteral("300"));
     EXPECT_TRUE(WaitFor([&] { return !Box()->isVisible(); }));
-    EXPECT_EQ(window->edCode->CaretY(), 300);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 300);
 }
 
 } // namespace

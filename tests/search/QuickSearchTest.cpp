@@ -2,6 +2,7 @@
 // right corner over the Code page, Enter searches from the first line and hides it, Escape
 // and losing the activation hide it without searching, and its text survives.
 #include "support/MainWindowFixture.h"
+#include "support/MainWindowParts.h"
 
 #include <QLineEdit>
 #include <QStatusBar>
@@ -15,8 +16,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        window->edCode->SetFileBytes("first foo\r\nsecond\r\nthird foo\r\n");
-        window->edCode->SetCaretXY(3, 3);
+        Parts(window).edCode->SetFileBytes("first foo\r\nsecond\r\nthird foo\r\n");
+        Parts(window).edCode->SetCaretXY(3, 3);
     }
     bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
     // Ctrl+F from wherever the focus is in the main window; waits for the popup to be active.
@@ -54,18 +55,18 @@ TEST_F(QuickSearch, TheWindowMakesThePopupAtTheFirstCtrlFWhenNoneWasHandedIn)
     quickSearch.reset();
     ASSERT_EQ(window->QuickSearch(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
-    window->QuickFind->trigger();
+    Parts(window).QuickFind->trigger();
     TfmQuickSearch* made = window->QuickSearch();
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(WaitFor([&] { return made->isVisible() && made->edSearchStr->hasFocus(); }));
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
     const QRect main = window->frameGeometry();
     EXPECT_EQ(made->frameGeometry().right(), main.right());
     QTest::keyClicks(made->edSearchStr, QStringLiteral("foo"));
     QTest::keyClick(made->edSearchStr, Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return !made->isVisible(); }));
-    EXPECT_EQ(window->edCode->SelText(), "foo");
-    window->QuickFind->trigger();
+    EXPECT_EQ(Parts(window).edCode->SelText(), "foo");
+    Parts(window).QuickFind->trigger();
     EXPECT_EQ(window->QuickSearch(), made);
     EXPECT_EQ(made->edSearchStr->text(), QStringLiteral("foo"));
 }
@@ -77,13 +78,13 @@ TEST_F(QuickSearch, APopupDestroyedByItsGiverIsReplacedAtTheNextCtrlF)
     quickSearch.reset();
     EXPECT_EQ(window->QuickSearch(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
-    window->QuickFind->trigger();
+    Parts(window).QuickFind->trigger();
     TfmQuickSearch* made = window->QuickSearch();
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(WaitFor([&] { return made->isVisible() && made->edSearchStr->hasFocus(); }));
     QTest::keyClicks(made->edSearchStr, QStringLiteral("third"));
     QTest::keyClick(made->edSearchStr, Qt::Key_Return);
-    EXPECT_EQ(window->edCode->SelText(), "third");
+    EXPECT_EQ(Parts(window).edCode->SelText(), "third");
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -111,17 +112,17 @@ TEST_F(QuickSearch, CtrlFFromTheRunPageShowsTheCodePageAndPlacesThePopup)
     for (const QRect& bounds : {QRect(40, 30, 760, 498), QRect(200, 150, 820, 420)}) {
         SCOPED_TRACE(bounds.topLeft().x());
         window->setGeometry(bounds);
-        window->Pages->setCurrentWidget(window->tsRun);
-        window->Pages->tabBar()->setFocus();
+        Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
+        Parts(window).Pages->tabBar()->setFocus();
         ASSERT_TRUE(WaitFor([&] { return window->geometry().topLeft() == bounds.topLeft(); }));
         OpenWithCtrlF();
-        EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
-        EXPECT_EQ(window->focusWidget(), window->edCode); // the main window's focused control
+        EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
+        EXPECT_EQ(window->focusWidget(), Parts(window).edCode); // the main window's focused control
 
         const QRect main = window->frameGeometry();
         const QRect popup = quickSearch->frameGeometry();
         EXPECT_EQ(popup.right(), main.right());
-        EXPECT_EQ(popup.top(), main.top() + main.height() - window->sbMain->height());
+        EXPECT_EQ(popup.top(), main.top() + main.height() - Parts(window).sbMain->height());
         EXPECT_GT(popup.bottom(), main.bottom()); // taller than the status bar
         // The height fixed at the show: the box's height plus twice its top, inside the border.
         EXPECT_EQ(quickSearch->ClientHeight(), 21 + 2 * 2);
@@ -136,28 +137,28 @@ TEST_F(QuickSearch, CtrlFFromTheRunPageShowsTheCodePageAndPlacesThePopup)
 
 TEST_F(QuickSearch, EnterSearchesFromTheFirstLineAndHides)
 {
-    window->edCode->setFocus();
+    Parts(window).edCode->setFocus();
     OpenWithCtrlF();
     Type(QStringLiteral("FOO"));
     QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Return);
     EXPECT_FALSE(quickSearch->isVisible());
     EXPECT_EQ(window->SearchText(), "FOO");
-    EXPECT_EQ(window->edCode->SelText(), "foo");
-    EXPECT_EQ(window->edCode->CaretY(), 1); // from the first line, though the caret was on line 3
-    EXPECT_EQ(window->edCode->CaretX(), 10);
+    EXPECT_EQ(Parts(window).edCode->SelText(), "foo");
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 1); // from the first line, though the caret was on line 3
+    EXPECT_EQ(Parts(window).edCode->CaretX(), 10);
     EXPECT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
-    EXPECT_EQ(QApplication::focusWidget(), window->edCode);
+    EXPECT_EQ(QApplication::focusWidget(), Parts(window).edCode);
 
     // F3 goes on from there; reopening shows the previous string, fully selected.
-    QTest::keyClick(window->edCode, Qt::Key_F3);
-    EXPECT_EQ(window->edCode->CaretY(), 3);
+    QTest::keyClick(Parts(window).edCode, Qt::Key_F3);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 3);
     OpenWithCtrlF();
     EXPECT_EQ(quickSearch->edSearchStr->text(), "FOO");
     EXPECT_EQ(quickSearch->edSearchStr->selectedText(), "FOO");
     // Enter repeats it: the first line again.
     QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(quickSearch->isVisible());
-    EXPECT_EQ(window->edCode->CaretY(), 1);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 1);
 }
 
 TEST_F(QuickSearch, EscapeHidesWithoutSearching)
@@ -168,8 +169,8 @@ TEST_F(QuickSearch, EscapeHidesWithoutSearching)
     QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Escape);
     EXPECT_FALSE(quickSearch->isVisible());
     EXPECT_EQ(window->SearchText(), "second");
-    EXPECT_EQ(window->edCode->SelText(), "second");
-    EXPECT_EQ(window->edCode->CaretY(), 2);
+    EXPECT_EQ(Parts(window).edCode->SelText(), "second");
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 2);
     EXPECT_EQ(quickSearch->edSearchStr->text(), "third"); // kept for the next showing
 }
 
@@ -180,9 +181,9 @@ TEST_F(QuickSearch, EnterWithAnEmptyBoxSearchesNothingAndF3AsksAgain)
     QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Return);
     EXPECT_FALSE(quickSearch->isVisible());
     EXPECT_EQ(window->SearchText(), "");
-    EXPECT_EQ(window->edCode->SelText(), "second"); // nothing new selected
+    EXPECT_EQ(Parts(window).edCode->SelText(), "second"); // nothing new selected
     ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
-    QTest::keyClick(window->edCode, Qt::Key_F3);
+    QTest::keyClick(Parts(window).edCode, Qt::Key_F3);
     EXPECT_TRUE(WaitFor([&] { return quickSearch->isVisible(); }));
 }
 
@@ -193,7 +194,7 @@ TEST_F(QuickSearch, ActivatingTheMainWindowHidesItWithoutSearching)
     window->activateWindow();
     EXPECT_TRUE(WaitFor([&] { return !quickSearch->isVisible(); }));
     EXPECT_EQ(window->SearchText(), "");
-    EXPECT_EQ(window->edCode->SelText(), "");
+    EXPECT_EQ(Parts(window).edCode->SelText(), "");
 
     // The handlers work when called directly as well.
     quickSearch->show();
@@ -201,7 +202,7 @@ TEST_F(QuickSearch, ActivatingTheMainWindowHidesItWithoutSearching)
     EXPECT_FALSE(quickSearch->isVisible());
     quickSearch->edSearchStr->setText(QStringLiteral("second"));
     quickSearch->edSearchStrKeyUp(Qt::Key_Return);
-    EXPECT_EQ(window->edCode->SelText(), "second");
+    EXPECT_EQ(Parts(window).edCode->SelText(), "second");
     quickSearch->edSearchStr->setText(QStringLiteral("first"));
     quickSearch->edSearchStrKeyUp(Qt::Key_A);
     EXPECT_EQ(window->SearchText(), "second");

@@ -5,6 +5,7 @@
 #include "search/ui/fmGoToLineU.h"
 #include "support/MainWindowFixture.h"
 #include "support/RealX.h"
+#include "support/MainWindowParts.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -38,17 +39,17 @@ protected:
 
     TState State() const
     {
-        return {window->edCode->CaretX(), window->edCode->CaretY(), window->edCode->SelText()};
+        return {Parts(window).edCode->CaretX(), Parts(window).edCode->CaretY(), Parts(window).edCode->SelText()};
     }
     static bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 };
 
 TEST_F(RealKeyboardSearch, CtrlFF3ShiftF3AndCtrlGFromTheKeyboard)
 {
-    window->edCode->SetFileBytes("one alpha\r\ntwo\r\nalpha three\r\nfour alpha\r\n");
-    window->Pages->setCurrentWidget(window->tsCode);
-    window->edCode->setFocus();
-    window->edCode->SetCaretXY(1, 1);
+    Parts(window).edCode->SetFileBytes("one alpha\r\ntwo\r\nalpha three\r\nfour alpha\r\n");
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
+    Parts(window).edCode->setFocus();
+    Parts(window).edCode->SetCaretXY(1, 1);
 
     // Ctrl+F brings up the quick search; the typed text and Enter find the first match.
     ASSERT_TRUE(TRealX::Keys({"ctrl+f"}));
@@ -83,9 +84,9 @@ TEST_F(RealKeyboardSearch, CtrlFF3ShiftF3AndCtrlGFromTheKeyboard)
     ASSERT_TRUE(WaitFor([&] { return window->GoToLineBox()->edSearchStr->hasFocus(); }));
     ASSERT_TRUE(TRealX::Type("2"));
     ASSERT_TRUE(TRealX::Keys({"Return"}));
-    EXPECT_TRUE(WaitFor([&] { return !window->GoToLineBox()->isVisible() && window->edCode->CaretY() == 2; }))
+    EXPECT_TRUE(WaitFor([&] { return !window->GoToLineBox()->isVisible() && Parts(window).edCode->CaretY() == 2; }))
         << ::testing::PrintToString(State());
-    EXPECT_EQ(window->Pages->currentWidget(), window->tsCode);
+    EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
 }
 
 } // namespace

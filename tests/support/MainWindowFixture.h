@@ -9,6 +9,7 @@
 #include "search/ui/fmQuickSearchU.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/MainWindowParts.h"
 
 #include <QApplication>
 #include <QTest>
@@ -61,7 +62,7 @@ protected:
     // Types text into the editor as a user would.
     void Type(const QString& text)
     {
-        window->edCode->setFocus();
-        QTest::keyClicks(window->edCode, text);
+        Parts(window).edCode->setFocus();
+        QTest::keyClicks(Parts(window).edCode, text);
     }
 };

@@ -14,6 +14,7 @@
 #include "support/DarkPalette.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/MainWindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,11 +107,11 @@ QWidget* RunLogShot(TShotContext& c)
                "#!err Warning: link 3 has no text\r\n"
                "#!nonl Total: 2 links with text\r\n");
     w->OpenDocument(script);
-    w->edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -cp"));
-    w->edWeblPath->SetText(QString::fromStdString(engine));
-    w->RunProg->trigger();
-    w->edWeblPath->SetText(QStringLiteral("/opt/webl/"));
-    w->RunProg->trigger();
+    Parts(w).edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -cp"));
+    Parts(w).edWeblPath->SetText(QString::fromStdString(engine));
+    Parts(w).RunProg->trigger();
+    Parts(w).edWeblPath->SetText(QStringLiteral("/opt/webl/"));
+    Parts(w).RunProg->trigger();
     return w;
 }
 #endif
@@ -121,15 +122,15 @@ std::map<std::string, TShot>& Shots()
 {
     static std::map<std::string, TShot> shots = {
         {"run-page", [](TShotContext& c) -> QWidget* {
-             c.window.Pages->setCurrentWidget(c.window.tsRun);
+             Parts(c.window).Pages->setCurrentWidget(Parts(c.window).tsRun);
              return &c.window;
          }},
         {"code-page", [](TShotContext& c) -> QWidget* {
-             c.window.Pages->setCurrentWidget(c.window.tsCode);
+             Parts(c.window).Pages->setCurrentWidget(Parts(c.window).tsCode);
              return &c.window;
          }},
         {"configuration-page", [](TShotContext& c) -> QWidget* {
-             c.window.Pages->setCurrentWidget(c.window.tsParams);
+             Parts(c.window).Pages->setCurrentWidget(Parts(c.window).tsParams);
              return &c.window;
          }},
         {"configuration-page-11pt", [](TShotContext& c) -> QWidget* {
@@ -137,7 +138,7 @@ std::map<std::string, TShot>& Shots()
              QFont font = QApplication::font();
              font.setPointSize(11);
              QApplication::setFont(font);
-             c.window.Pages->setCurrentWidget(c.window.tsParams);
+             Parts(c.window).Pages->setCurrentWidget(Parts(c.window).tsParams);
              return &c.window;
          }},
         {"quick-search", [](TShotContext& c) -> QWidget* {
@@ -145,7 +146,7 @@ std::map<std::string, TShot>& Shots()
              auto* popup = new TfmQuickSearch;
              c.window.SetQuickSearch(popup);
              c.window.FindText("Elem", 0, 0);
-             c.window.QuickFind->trigger();
+             Parts(c.window).QuickFind->trigger();
              if (!QTest::qWaitForWindowExposed(popup)) std::cerr << "the quick search popup did not show\n";
              QTest::keyClicks(popup->edSearchStr, QStringLiteral("links"));
              auto* area = new TShotArea([popup] { delete popup; });
@@ -182,9 +183,9 @@ std::map<std::string, TShot>& Shots()
         {"code-page-dark", [](TShotContext& c) -> QWidget* {
              // A dark palette: the fixed colours lighter, the caret light (reset after the shot).
              QApplication::setPalette(DarkPalette());
-             c.window.Pages->setCurrentWidget(c.window.tsCode);
-             c.window.edCode->SetCaretXY(5, 3);
-             c.window.edCode->setFocus();
+             Parts(c.window).Pages->setCurrentWidget(Parts(c.window).tsCode);
+             Parts(c.window).edCode->SetCaretXY(5, 3);
+             Parts(c.window).edCode->setFocus();
              return &c.window;
          }},
 #ifdef QUILLRUN_ENGINE_JAR
@@ -212,19 +213,19 @@ std::map<std::string, TShot>& Shots()
                                       "#!out titles.webl(9,27): warning: 1..10 is a range, not a number\r\n"
                                       "#!out 0 links\r\n");
              w->OpenDocument(script);
-             w->edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -cp"));
-             w->edWeblPath->SetText(QString::fromStdString(engine));
-             w->RunProg->trigger();
+             Parts(w).edJRE->SetText(QStringLiteral(QUILLRUN_JAVA " -cp"));
+             Parts(w).edWeblPath->SetText(QString::fromStdString(engine));
+             Parts(w).RunProg->trigger();
              return w;
          }},
 #endif
         {"gutter", [](TShotContext& c) -> QWidget* {
              // Line numbers and bookmark 3 on line 4, the caret there.
-             c.window.Pages->setCurrentWidget(c.window.tsCode);
-             c.window.edCode->SetCaretXY(1, 4);
-             c.window.edCode->ExecuteCommand(TEditorCommand::ecSetMarker3);
-             c.window.edCode->SetCaretXY(4, 4);
-             c.window.edCode->setFocus();
+             Parts(c.window).Pages->setCurrentWidget(Parts(c.window).tsCode);
+             Parts(c.window).edCode->SetCaretXY(1, 4);
+             Parts(c.window).edCode->ExecuteCommand(TEditorCommand::ecSetMarker3);
+             Parts(c.window).edCode->SetCaretXY(4, 4);
+             Parts(c.window).edCode->setFocus();
              return &c.window;
          }},
         {"recent-menu", [](TShotContext& c) -> QWidget* {
@@ -237,9 +238,9 @@ std::map<std::string, TShot>& Shots()
              }
              c.window.RecentChanged();
              const QPoint at = c.window.mapToGlobal(QPoint(40, 40));
-             c.window.Reopen1->popup(at);
-             if (!QTest::qWaitForWindowExposed(c.window.Reopen1)) std::cerr << "the recent menu did not show\n";
-             QMenu* menu = c.window.Reopen1;
+             Parts(c.window).Reopen1->popup(at);
+             if (!QTest::qWaitForWindowExposed(Parts(c.window).Reopen1)) std::cerr << "the recent menu did not show\n";
+             QMenu* menu = Parts(c.window).Reopen1;
              auto* area = new TShotArea([menu] { menu->hide(); });
              area->setGeometry(c.window.frameGeometry().united(menu->frameGeometry()));
              return area;
@@ -249,17 +250,17 @@ std::map<std::string, TShot>& Shots()
              const std::string keys = c.dir.File("two.keys");
              WriteBytes(keys, "links\r\npage\r\n");
              static_cast<TScriptedDialogs*>(c.services.dialogs)->fileAnswers.push_back(keys);
-             c.window.Pages->setCurrentWidget(c.window.tsCode);
-             c.window.edCode->SetCaretXY(1, 1);
-             c.window.acLoadKeywords->trigger();
+             Parts(c.window).Pages->setCurrentWidget(Parts(c.window).tsCode);
+             Parts(c.window).edCode->SetCaretXY(1, 1);
+             Parts(c.window).acLoadKeywords->trigger();
              return &c.window;
          }},
         {"code-page-keywords-restored", [](TShotContext& c) -> QWidget* {
              // Right after Restore default keywords, with the caret not moved: every line shown
              // is coloured with the default words again.
-             c.window.Pages->setCurrentWidget(c.window.tsCode);
-             c.window.edCode->SetCaretXY(1, 1);
-             c.window.acRestoreDefaultKeyWords->trigger();
+             Parts(c.window).Pages->setCurrentWidget(Parts(c.window).tsCode);
+             Parts(c.window).edCode->SetCaretXY(1, 1);
+             Parts(c.window).acRestoreDefaultKeyWords->trigger();
              return &c.window;
          }},
     };

@@ -3,6 +3,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "util/ui/StatusNotice.h"
+#include "support/MainWindowParts.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -18,23 +19,23 @@ TEST_F(StatusNoticeCase, ANoticeKeepsThePanelsAndTheWindowsWidth)
     const int leastWidth = window->minimumSizeHint().width();
     const int width = window->width();
     const QString longNotice = "This line refers to line 12 of /" + QString(400, QLatin1Char('d')) + "/a.webl, which is not the open document.";
-    ShowStatusNotice(*window->sbMain, longNotice);
+    ShowStatusNotice(*Parts(window).sbMain, longNotice);
     QApplication::processEvents();
-    EXPECT_EQ(StatusNotice(*window->sbMain), longNotice);
-    EXPECT_TRUE(window->sbPanels[0]->isVisible()) << "the caret panel was hidden by the notice";
-    EXPECT_TRUE(window->sbPanels[1]->isVisible());
+    EXPECT_EQ(StatusNotice(*Parts(window).sbMain), longNotice);
+    EXPECT_TRUE(Parts(window).sbPanels[0]->isVisible()) << "the caret panel was hidden by the notice";
+    EXPECT_TRUE(Parts(window).sbPanels[1]->isVisible());
     EXPECT_EQ(window->minimumSizeHint().width(), leastWidth);
     EXPECT_EQ(window->width(), width);
     // Shown after the panels, inside the window.
-    const auto* label = window->sbMain->findChild<QLabel*>(QStringLiteral("sbNotice"));
+    const auto* label = Parts(window).sbMain->findChild<QLabel*>(QStringLiteral("sbNotice"));
     ASSERT_NE(label, nullptr);
-    EXPECT_GE(label->geometry().left(), window->sbPanels[1]->geometry().right());
-    EXPECT_LE(label->geometry().right(), window->sbMain->width());
+    EXPECT_GE(label->geometry().left(), Parts(window).sbPanels[1]->geometry().right());
+    EXPECT_LE(label->geometry().right(), Parts(window).sbMain->width());
 }
 
 TEST_F(StatusNoticeCase, TakingANoticeBackClearsOnlyThatNotice)
 {
-    QStatusBar& bar = *window->sbMain;
+    QStatusBar& bar = *Parts(window).sbMain;
     EXPECT_EQ(StatusNotice(bar), "");
     ShowStatusNotice(bar, QStringLiteral("first"));
     ShowStatusNotice(bar, QStringLiteral("second"));
