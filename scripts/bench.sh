@@ -89,7 +89,10 @@ if [ "$only" != startup ]; then
     script="$work/typing$lines.webl"
     awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) printf "var line%d = PrintLn(\"text of the script\"); // note\r\n", i }' >"$script"
     middle=$((lines / 2))
-    type_in quillrun "$lines" "ctrl+g wait:500 type:$middle Return wait:300 End" "$quillrun" "$script"
+    # Each run keeps its recovery copies apart: the probe ends the program with SIGTERM, which
+    # keeps a copy of the typed text, and the next start would offer it.
+    type_in quillrun "$lines" "ctrl+g wait:500 type:$middle Return wait:300 End" \
+      env XDG_STATE_HOME="$(mktemp -d -p "$work")" "$quillrun" "$script"
     type_in scite "$lines" "ctrl+g wait:500 type:$middle Return wait:300 End" \
       scite '-lexer.*.webl=cpp' '-keywords.*.webl=var if then else end every in do fun return' "$script"
     # Geany in a configuration folder of its own, as a new instance, colouring the script
