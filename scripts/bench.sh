@@ -2,17 +2,19 @@
 # Installs what is missing, builds the program and the benchmarks (no test binary) in a
 # Release build, runs every benchmark binary, then measures start-up and opening a large
 # script side by side with Debian's SciTE, a bare Qt window holding one QScintilla editor and
-# the main window's widgets with no program behind them, and prints each figure with its ratio
-# and target.
+# the main window's widgets with no program behind them, and the time from a key press to the
+# screen with Quillrun, SciTE and Geany on scripts of 1,000 to 100,000 lines, and prints each
+# figure with its ratio and target.
 #
-# SciTE and openbox are installed here only as references for the measurements; the program
-# does not need them.
+# SciTE, Geany and openbox are installed here only as references for the measurements; the
+# program does not need them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/deps.sh"
-bench_packages=(xvfb xauth openbox scite libx11-dev libxdamage-dev)
+bench_packages=(xvfb xauth openbox scite geany libx11-dev libxdamage-dev libxtst-dev)
 quillrun_install "${QUILLRUN_BUILD_PACKAGES[@]}" "${QUILLRUN_TEST_PACKAGES[@]}" "${bench_packages[@]}"
-# scripts/bench.sh [startup]: with "startup", only the side-by-side part runs.
+# scripts/bench.sh [startup|typing]: with "startup", only start-up and opening side by side
+# run; with "typing", only key press to screen side by side.
 only="${1:-}"
 build="${QUILLRUN_BENCH_BUILD:-$root/build/bench}"
 runs="${QUILLRUN_BENCH_RUNS:-5}"
@@ -34,7 +36,7 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 # --- The benchmark binaries: highlighter, search, settings, opening, and the run log
 # (bench/exec: the runner and the run window flooded with output). A new bench_* binary
 # under bench/ runs here without changes to this script.
-if [ "$only" != startup ]; then
+if [ -z "$only" ]; then
   for b in $(find "$build/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
     echo "== $(basename "$b")"
     QT_QPA_PLATFORM=offscreen "$b"
@@ -65,6 +67,60 @@ bare="$build/bench/startup/bare_qsci_window"
 same="$build/bench/startup/same_widgets_window"
 # SciTE colours the script with its C++ lexer, as Quillrun colours it with its own.
 scite_big=(scite '-lexer.*.webl=cpp' '-keywords.*.webl=var if then else end every in do fun return' "$big")
+
+# --- Key press to screen, side by side: typing_probe opens the script of each size in each
+# program, goes to the end of its middle line with the program's own Go to line command, then
+# times key presses from XTest to the first changed pixels (DAMAGE).
+if [ "$only" != startup ]; then
+  typing_probe="$build/bench/startup/typing_probe"
+  presses="${QUILLRUN_BENCH_PRESSES:-60}"
+  declare -A typed
+  type_in() { # name, lines, setup keys, command...
+    local name="$1" lines="$2" setup="$3"; shift 3
+    local out
+    xdotool mousemove 1279 1023
+    out="$("$typing_probe" --presses "$presses" --setup "$setup" -- "$@" 2>/dev/null)" ||
+      { echo "typing_probe failed for $name at $lines lines" >&2; exit 1; }
+    typed[$name,$lines]="$out"
+  }
+  echo "== key press to screen: $presses presses at the end of the middle line, in ms"
+  printf '%-44s %8s %8s %8s %8s %8s\n' "program" "lines" "median" "p90" "p99" "worst"
+  for lines in 1000 10000 100000; do
+    script="$work/typing$lines.webl"
+    awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) printf "var line%d = PrintLn(\"text of the script\"); // note\r\n", i }' >"$script"
+    middle=$((lines / 2))
+    # Each run keeps its recovery copies apart: the probe ends the program with SIGTERM, which
+    # keeps a copy of the typed text, and the next start would offer it.
+    type_in quillrun "$lines" "ctrl+g wait:500 type:$middle Return wait:300 End" \
+      env XDG_STATE_HOME="$(mktemp -d -p "$work")" "$quillrun" "$script"
+    type_in scite "$lines" "ctrl+g wait:500 type:$middle Return wait:300 End" \
+      scite '-lexer.*.webl=cpp' '-keywords.*.webl=var if then else end every in do fun return' "$script"
+    # Geany in a configuration folder of its own, as a new instance, colouring the script
+    # as C++.
+    mkdir -p "$work/geany"
+    printf '[Extensions]\nC++=*.webl;\n' >"$work/geany/filetype_extensions.conf"
+    type_in geany "$lines" "ctrl+l wait:500 type:$middle Return wait:300 End" \
+      geany --new-instance --config="$work/geany" "$script"
+    # The bare Qt window has no Go to line: it types at the end of the last line.
+    type_in bare "$lines" "ctrl+End" "$bare" "$script"
+    for name in quillrun scite geany bare; do
+      [ -n "${typed[$name,$lines]:-}" ] || continue
+      read -r _ _ _ med _ p90 _ p99 _ worst <<<"${typed[$name,$lines]}"
+      label="$name"
+      [ "$name" = bare ] && label="bare QScintilla window (end of the text)"
+      printf '%-44s %8s %8s %8s %8s %8s\n' "$label" "$lines" "$med" "$p90" "$p99" "$worst"
+    done
+  done
+  median_of() { awk '{ print $4 }' <<<"${typed[$1,$2]}"; }
+  p99_of() { awk '{ print $8 }' <<<"${typed[$1,$2]}"; }
+  printf '%-60s %-10s %s\n' "measure" "value" "target"
+  printf '%-60s %-10s %s\n' "Quillrun median at 100,000 lines / SciTE's" \
+    "$(awk -v a="$(median_of quillrun 100000)" -v b="$(median_of scite 100000)" 'BEGIN { printf "%.2f", a / b }')" "<= 1.00"
+  printf '%-60s %-10s %s\n' "Quillrun median at 100,000 lines / its own at 1,000" \
+    "$(awk -v a="$(median_of quillrun 100000)" -v b="$(median_of quillrun 1000)" 'BEGIN { printf "%.2f", a / b }')" "<= 1.50"
+  printf '%-60s %-10s %s\n' "Quillrun p99 at 100,000 lines" "$(p99_of quillrun 100000) ms" "<= 16 ms"
+fi
+[ "$only" = typing ] && exit 0
 
 declare -A settled rss cpu
 measure() { # name, command...

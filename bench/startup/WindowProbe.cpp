@@ -10,8 +10,8 @@
 //   window_probe [--quiet MS] [--timeout MS] [--verbose] -- program [arguments...]
 //
 // Prints one line: "shown <s> settled <s> rss_kb <n> cpu <s>". Exit status 0 on success.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "ProbeWindow.h"
+
 #include <X11/extensions/Xdamage.h>
 
 #include <chrono>
@@ -38,21 +38,6 @@ constexpr int kCaretStripHeight = 20; // pixels: one line of an editor's text
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
-}
-
-long PidOf(Display* display, Window window)
-{
-    static const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data && format == 32 && count == 1)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
 }
 
 // Processor time the program has used, in seconds: the run time of its threads to the
@@ -97,8 +82,6 @@ long ResidentKb(pid_t pid)
     return -1;
 }
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,27 +111,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "window_probe: the X server has no DAMAGE extension\n");
         return 2;
     }
-    XSetErrorHandler(IgnoreXError); // windows may vanish while being looked at
+    XSetErrorHandler(probe::IgnoreXError); // windows may vanish while being looked at
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
 
     const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(argv[first], argv + first);
-        std::perror("window_probe: exec");
-        _exit(127);
-    }
+    const pid_t pid = probe::StartProgram(argv + first, "window_probe");
 
     Window tracked = None;
     Damage damage = None;
     Clock::time_point shown {}, settled {};
     bool drawn = false;
-    // A managed top-level of the child: reparented into a frame by the window manager, or
-    // mapped on the root when there is none.
+    // The child's managed top-level.
     auto consider = [&](Window window) {
-        if (tracked != None || PidOf(display, window) != pid) return;
+        if (window == None || tracked != None || probe::PidOf(display, window) != pid) return;
         tracked = window;
         damage = XDamageCreate(display, window, XDamageReportRawRectangles);
         if (verbose) std::fprintf(stderr, "%7.3f window 0x%lx\n", Seconds(start, Clock::now()), window);
@@ -160,10 +137,8 @@ int main(int argc, char** argv)
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == ReparentNotify && event.xreparent.parent != root) consider(event.xreparent.window);
-            else if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect)
-                consider(event.xmap.window);
-            else if (event.type == damageEvent + XDamageNotify) {
+            consider(probe::ManagedTopLevel(event, root));
+            if (event.type == damageEvent + XDamageNotify) {
                 const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 if (d.drawable != tracked) continue;
                 const Clock::time_point now = Clock::now();

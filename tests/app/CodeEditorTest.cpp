@@ -1,13 +1,15 @@
-// The code editor: its key bindings, the change event, the undo limit, focus keys and the
-// line model behind the document.
+// The code editor: its key bindings, the change event, the undo limit, typing runs, focus
+// keys and the line model behind the document.
 #include "util/ui/mwCustomEdit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -194,6 +196,105 @@ TEST_F(CodeEditor, UndoKeepsAtMostTenSteps)
     EXPECT_EQ(edit->Text(), std::string(12, 'a'));
     for (int i = 0; i < 15; ++i) QTest::keyClick(edit, Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_EQ(edit->Text(), "aa"); // the two oldest typing steps are beyond the limit
+}
+
+// A script of `lines` numbered lines, as the file holds it.
+std::string NumberedScript(int lines)
+{
+    std::string script;
+    for (int i = 0; i < lines; ++i) script += "var line" + std::to_string(i) + " = 1;\r\n";
+    return script;
+}
+
+// Each of these leaves the editor with as many undo steps as Scintilla has: Undo goes back
+// exactly to the loaded text, and no further. Typing on after a typing run leaves out
+// Scintilla's insert notification, so the run must end wherever Scintilla would start a
+// new step (an unindent of unindented lines closes one without changing the text).
+TEST_F(CodeEditor, UndoStepsStayScintillasWhereverATypingRunEnds)
+{
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } endings[] = {
+        {"nothing: the run goes on", [] {}},
+        {"caret moved away and back", [&] {
+             QTest::keyClick(edit, Qt::Key_Left);
+             QTest::keyClick(edit, Qt::Key_Right);
+         }},
+        {"unindent of nothing", [&] { QTest::keyClick(edit, Qt::Key_U, Qt::ShiftModifier | Qt::ControlModifier); }},
+        {"paste of nothing", [&] {
+             QApplication::clipboard()->clear();
+             QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"typed over a selection", [&] {
+             edit->SetBlockBegin(1, 2);
+             edit->SetBlockEnd(4, 2);
+             QTest::keyClicks(edit, "z");
+         }},
+        {"focus away and back", [&] {
+             other->setFocus();
+             edit->setFocus();
+         }},
+        {"undo and redo", [&] {
+             QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(edit, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+         }},
+        {"line break", [&] { QTest::keyClick(edit, Qt::Key_Return); }},
+        {"click", [&] { QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(edit->GutterWidth() + 4, 4)); }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        Load(NumberedScript(5));
+        const std::string loaded = edit->Text();
+        edit->SetCaretXY(100, 3);
+        QTest::keyClicks(edit, "ab");
+        ending.act();
+        QTest::keyClicks(edit, "cd");
+        int undos = 0;
+        while (edit->CanUndoStep() && undos < TmwCustomEdit::MaxUndo) {
+            EXPECT_TRUE(edit->SendScintilla(QsciScintillaBase::SCI_CANUNDO)) << "after " << undos << " undos";
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            ++undos;
+        }
+        EXPECT_EQ(edit->Text(), loaded) << "after " << undos << " undos";
+        EXPECT_FALSE(edit->SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+    }
+}
+
+// A run typed at one place: one undo step, a change event and textChanged for every key,
+// and Scintilla's insert notification for the first key only (QScintilla would count the
+// text's characters from its start for each one it gets).
+TEST_F(CodeEditor, TypingOnTellsEveryKeyWithoutInsertNotifications)
+{
+    Load(NumberedScript(2000));
+    const std::string loaded = edit->Text();
+    int inserts = 0;
+    QObject::connect(edit, &QsciScintillaBase::SCN_MODIFIED, edit, [&](int, int type) {
+        if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) ++inserts;
+    });
+    QSignalSpy textChanged(edit, &QsciScintilla::textChanged);
+    edit->SetCaretXY(100, 1000);
+    QTest::keyClicks(edit, "abcde");
+    EXPECT_EQ(edit->Line(999), "var line999 = 1;abcde");
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(textChanged.count(), 5);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(edit->CaretX(), 22);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), loaded);
+    EXPECT_FALSE(edit->CanUndoStep());
+}
+
+// With no assistive technology listening, the editor's accessible object is a plain one:
+// QScintilla's own counts the characters up to the caret after every repaint.
+TEST_F(CodeEditor, PlainAccessibleWhileNoAssistiveTechnologyListens)
+{
+    if (QAccessible::isActive()) GTEST_SKIP() << "an assistive technology is active";
+    QTest::keyClicks(edit, "x"); // a text event asks Qt for the accessible object
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->textInterface(), nullptr);
 }
 
 TEST_F(CodeEditor, TabMovesTheFocusOn)

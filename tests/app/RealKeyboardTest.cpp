@@ -93,4 +93,27 @@ TEST_F(RealKeyboard, LayoutCharactersAreTypedAndUnboundCommandKeysAreNot)
     }
 }
 
+// Keys typed on at one place, as the keyboard delivers them: one undo step, a change event
+// per key, and Scintilla's insert notification for the first key only.
+TEST_F(RealKeyboard, ATypingRunIsOneUndoStepAndTellsEveryKey)
+{
+    Layout("us");
+    edit->SetFileBytes("first line\r\nsecond line\r\nthird line\r\n");
+    const std::string loaded = edit->Text();
+    int changes = 0, inserts = 0;
+    edit->OnChange = [&] { ++changes; };
+    QObject::connect(edit.get(), &QsciScintillaBase::SCN_MODIFIED, edit.get(), [&](int, int type) {
+        if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) ++inserts;
+    });
+    edit->SetCaretXY(100, 2);
+    Press({"a", "b", "c"});
+    EXPECT_EQ(edit->Text(), "first line\nsecond lineabcx\nthird line");
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(inserts, 1);
+    edit->ExecuteCommand(TEditorCommand::ecUndo);
+    EXPECT_EQ(edit->Text(), loaded);
+    EXPECT_FALSE(edit->CanUndoStep());
+    EXPECT_FALSE(edit->SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 #include "util/ui/mwCustomEdit.h"
 
+#include "util/ui/EditorAccessible.h"
 #include "util/KeyRouting.h"
 #include "util/TextFile.h"
 #include "util/FileSystem.h"
 #include "util/ui/ReadableColours.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -182,6 +184,10 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_CLEARALLCMDKEYS);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TmwCustomEdit::OnModified);
+    // A save point starts a new undo step: typing after one is reported in full again.
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { FTyping.armed = false; });
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] { FTyping.armed = false; });
+    AnswerAccessibleQuietlyFor(staticMetaObject.className());
 }
 
 void TmwCustomEdit::showEvent(QShowEvent* e)
@@ -281,6 +287,7 @@ void TmwCustomEdit::SetFileBytes(std::string_view bytes)
         --FProgramChange;
         FNoLines = noLines;
         FUndoDepth = FRedoDepth = 0;
+        FTyping.armed = false;
     };
     bool noLines = true;
     try {
@@ -388,9 +395,37 @@ std::string TmwCustomEdit::SelText() const
 
 void TmwCustomEdit::EnsureCursorPosVisible() { SendScintilla(SCI_SCROLLCARET); }
 
-void TmwCustomEdit::OnModified(int, int modificationType, const char*, int, int, int, int, int, int, int)
+void TmwCustomEdit::OnModified(int position, int modificationType, const char*, int length, int linesAdded,
+                               int, int, int, int, int)
 {
+    if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
+        if (!FQuiet.active) return;
+        // Only the one insert of the key's text at the caret stays untold; anything else
+        // ends the quiet key press, and its own notification follows as usual. (QScintilla
+        // passes no text with this notification: the length tells it is the key's text.)
+        const bool typed = (modificationType & SC_MOD_BEFOREINSERT) && (modificationType & SC_PERFORMED_USER) &&
+                           FQuiet.inserted == 0 && position == FQuiet.expected && length == FQuiet.length;
+        if (typed) FQuiet.inserted = length;
+        else EndQuietInsert();
+        return;
+    }
     if (!(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
+    if (FQuiet.active) {
+        // Told after all: this notification reports the change.
+        FQuiet.inserted = 0;
+        EndQuietInsert();
+    }
+    // Text typed at a lone caret starts or continues a typing run; any other change ends it.
+    if (FTypingKey && (modificationType & SC_MOD_INSERTTEXT) && (modificationType & SC_PERFORMED_USER) &&
+        linesAdded == 0)
+        FTyping = {true, static_cast<long>(position) + length};
+    else
+        FTyping.armed = false;
+    UserChanged(modificationType);
+}
+
+void TmwCustomEdit::UserChanged(int modificationType)
+{
     if (modificationType & SC_MOD_INSERTTEXT) FNoLines = false;
     if (FProgramChange > 0) return;
     if ((modificationType & SC_PERFORMED_USER) && (modificationType & SC_STARTACTION)) {
@@ -398,6 +433,57 @@ void TmwCustomEdit::OnModified(int, int modificationType, const char*, int, int,
         FRedoDepth = 0;
     }
     if (OnChange) OnChange();
+}
+
+bool TmwCustomEdit::LoneCaret() const
+{
+    return SendScintilla(SCI_GETSELECTIONS) == 1 && SendScintilla(SCI_GETSELECTIONEMPTY) &&
+           !SendScintilla(SCI_GETOVERTYPE);
+}
+
+void TmwCustomEdit::TypeKey(QKeyEvent* e)
+{
+    if (!LoneCaret()) {
+        // Typing over a selection or in overtype mode: a step of its own, told in full.
+        FTyping.armed = false;
+        QsciScintilla::keyPressEvent(e);
+        return;
+    }
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    constexpr long before = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
+    // The key's text as the document holds it; a line break is never part of a run.
+    const QByteArray typed = isUtf8() ? e->text().toUtf8() : e->text().toLocal8Bit();
+    // An assistive technology reads QScintilla's events: then every insert is told.
+    const bool quiet = FTyping.armed && FTyping.end == caret && (mask & before) == before && FProgramChange == 0 &&
+                       !typed.isEmpty() && !typed.contains('\n') && !typed.contains('\r') && !QAccessible::isActive();
+    FTypingKey = true;
+    if (quiet) {
+        FQuiet = {true, caret, typed.size(), 0, mask};
+        // Scintilla notifies a change when any of its bits is in the mask: the flags that
+        // come with an insert go too. The notifications before a change keep their own bit.
+        constexpr long insertBits = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
+                                    SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
+                                    SC_MULTILINEUNDOREDO | SC_STARTACTION;
+        SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask & ~insertBits));
+    }
+    QsciScintilla::keyPressEvent(e);
+    FTypingKey = false;
+    if (quiet) EndQuietInsert();
+}
+
+void TmwCustomEdit::EndQuietInsert()
+{
+    if (!FQuiet.active) return;
+    FQuiet.active = false;
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(FQuiet.mask));
+    if (FQuiet.inserted == 0) return;
+    // The insert joined the typing run's undo step: no new step, and the text is as the
+    // notification would have found it.
+    FTyping.end += FQuiet.inserted;
+    FQuiet.inserted = 0;
+    UserChanged(SC_MOD_INSERTTEXT | SC_PERFORMED_USER);
+    emit textChanged();
 }
 
 void TmwCustomEdit::Undo()
@@ -445,6 +531,8 @@ void TmwCustomEdit::IndentBlock(bool indent)
 
 void TmwCustomEdit::ExecuteCommand(TEditorCommand command)
 {
+    // A command may end an undo step without changing the text (an unindent of nothing).
+    FTyping.armed = false;
     const int first = static_cast<int>(command);
     if (command >= C::ecGotoMarker0 && command <= C::ecGotoMarker9) {
         const auto& [handle, column] = FMarkers[first - static_cast<int>(C::ecGotoMarker0)];
@@ -515,6 +603,7 @@ void TmwCustomEdit::keyPressEvent(QKeyEvent* e)
 {
     if (OnKeyDown) OnKeyDown();
     if (QAction* action = PopupActionFor(e)) {
+        FTyping.armed = false;
         if (action->isEnabled()) action->trigger();
         e->accept();
         return;
@@ -538,7 +627,7 @@ void TmwCustomEdit::keyPressEvent(QKeyEvent* e)
     case TKeyRoute::Editor:
         break;
     }
-    QsciScintilla::keyPressEvent(e);
+    TypeKey(e);
 }
 
 void TmwCustomEdit::focusInEvent(QFocusEvent* e)
@@ -549,8 +638,23 @@ void TmwCustomEdit::focusInEvent(QFocusEvent* e)
 
 void TmwCustomEdit::focusOutEvent(QFocusEvent* e)
 {
+    FTyping.armed = false;
     QsciScintilla::focusOutEvent(e);
     if (e->reason() != Qt::PopupFocusReason && OnExit) OnExit();
+}
+
+// The mouse moves the caret or pastes the selection (an undo step even when empty); an
+// input method composes text in a step of its own.
+void TmwCustomEdit::mousePressEvent(QMouseEvent* e)
+{
+    FTyping.armed = false;
+    QsciScintilla::mousePressEvent(e);
+}
+
+void TmwCustomEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    FTyping.armed = false;
+    QsciScintilla::inputMethodEvent(e);
 }
 
 void TmwCustomEdit::mouseReleaseEvent(QMouseEvent* e)

@@ -98,7 +98,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* e) override;
@@ -106,6 +108,10 @@ protected:
 private:
     void OnModified(int position, int modificationType, const char* text, int length,
                     int linesAdded, int line, int foldNow, int foldPrev, int token, int annotationLinesAdded);
+    void UserChanged(int modificationType);
+    void TypeKey(QKeyEvent* e);
+    bool LoneCaret() const;
+    void EndQuietInsert();
     QAction* PopupActionFor(const QKeyEvent* e) const;
     const TKeyBinding* BindingFor(const QKeyEvent* e) const;
     void InsertLine();
@@ -124,4 +130,28 @@ private:
     void DefineBookmarkMarkers();
     bool FShown = false; // the bookmarks' pictures and the gutter's measure wait for the first show
     int FGutterDigits = 0;
+
+    // Typing on where the last typed text ended. Scintilla adds such a character to the
+    // same undo step, so its change notification would tell nothing new to this editor, and
+    // QScintilla turns every insert notification into an accessibility event that counts
+    // the characters from the start of the text: a pass over the whole text per key press.
+    // Such a key press is carried out with the insert notifications off Scintilla's event
+    // mask; the notification before the insert confirms that it is that one insert, and
+    // the editor reports the change itself (TypeKey, OnModified). Anything that may start a
+    // new undo step without a notification ends the run: a command, the mouse, an input
+    // method, the focus leaving, a save point.
+    struct TTypingRun {
+        bool armed = false; // the last change was text typed at a lone caret, ending at `end`
+        long end = 0;
+    };
+    TTypingRun FTyping;
+    bool FTypingKey = false; // a key that types at a lone caret is being handled
+    struct TQuietInsert {
+        bool active = false;
+        long expected = 0;  // where the insert must happen
+        long length = 0;    // and how many bytes it inserts
+        long inserted = 0;  // bytes inserted without a notification
+        long mask = 0;      // the event mask to restore
+    };
+    TQuietInsert FQuiet;
 };

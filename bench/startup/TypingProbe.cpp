@@ -1,0 +1,274 @@
+// Key press to screen: starts a program on the current X display, waits for its window's
+// first complete picture, brings the caret where the typing happens with a few setup keys,
+// then presses a key through XTest again and again and times each press up to the first
+// pixels the program changes in its window (the DAMAGE extension, so nothing is polled).
+//
+//   typing_probe [--presses N] [--warmup N] [--key KEY] [--setup "STEP ..."] [--quiet MS]
+//                [--timeout MS] [--verbose] -- program [arguments...]
+//
+// A setup step is a key with optional modifiers ("ctrl+g", "End", "ctrl+shift+Home"), a
+// text typed key by key ("type:50000"), or a pause ("wait:500"). After the setup the probe
+// waits until the window stays unchanged for the quiet period.
+//
+// Each press waits first until the window has been unchanged for a short gap, so a press
+// never meets the drawing of the one before. The first --warmup presses are not counted.
+// Prints one line, in milliseconds:
+//   "presses <n> median <ms> p90 <ms> p99 <ms> worst <ms>"
+// Exit status 0 on success.
+#include "ProbeWindow.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+constexpr Ms kGap {40};        // unchanged window before each press
+constexpr Ms kStepPause {150}; // after each setup key, for dialogs to open and close
+constexpr int kCaretStripHeight = 20; // pixels: one line of an editor's text
+
+double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The value at fraction q of the sorted samples (nearest rank).
+double Quantile(const std::vector<double>& sorted, double q)
+{
+    const size_t rank = static_cast<size_t>(std::ceil(q * static_cast<double>(sorted.size())));
+    return sorted[std::min(sorted.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+class TProbe {
+public:
+    TProbe(Display* display, int damageEvent) : FDisplay(display), FDamageEvent(damageEvent) {}
+
+    bool Start(char** argv)
+    {
+        FRoot = DefaultRootWindow(FDisplay);
+        XSelectInput(FDisplay, FRoot, SubstructureNotifyMask);
+        XSync(FDisplay, False);
+        FPid = probe::StartProgram(argv, "typing_probe");
+        return FPid > 0;
+    }
+
+    // Waits until the window exists and has not changed for the quiet period. With
+    // caretOnly, changes no higher than a text line do not count: a blinking caret
+    // repaints such a strip twice a second for as long as the window has focus.
+    bool WaitQuiet(Ms quiet, Ms timeout, bool caretOnly = false)
+    {
+        const Clock::time_point start = Clock::now();
+        for (;;) {
+            Pump();
+            const Clock::time_point now = Clock::now();
+            if (FDrawn && now - (caretOnly ? FLastPicture : FLastDamage) >= quiet) return true;
+            if (now - start >= timeout || Ended()) return false;
+            Wait(Ms(10));
+        }
+    }
+
+    // Presses and releases a key ("x", "ctrl+g", "End"); false when the name is unknown.
+    bool Press(const std::string& spec)
+    {
+        std::vector<KeyCode> modifiers;
+        std::string rest = spec;
+        for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+            const std::string name = rest.substr(0, plus);
+            rest = rest.substr(plus + 1);
+            const KeySym sym = name == "ctrl" ? XK_Control_L : name == "shift" ? XK_Shift_L : name == "alt" ? XK_Alt_L
+                                                                                                      : NoSymbol;
+            if (sym == NoSymbol) return false;
+            modifiers.push_back(XKeysymToKeycode(FDisplay, sym));
+        }
+        const KeySym sym = XStringToKeysym(rest.c_str());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(FDisplay, sym);
+        if (code == 0) return false;
+        for (KeyCode m : modifiers) XTestFakeKeyEvent(FDisplay, m, True, CurrentTime);
+        XTestFakeKeyEvent(FDisplay, code, True, CurrentTime);
+        XTestFakeKeyEvent(FDisplay, code, False, CurrentTime);
+        for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) XTestFakeKeyEvent(FDisplay, *m, False, CurrentTime);
+        XFlush(FDisplay);
+        return true;
+    }
+
+    // One timed press: from sending the key to the first change of the window's pixels.
+    // Negative when the window did not change within the timeout.
+    double TimedPress(const std::string& key, Ms timeout)
+    {
+        WaitQuiet(kGap, timeout);
+        FDamageCount = 0;
+        const Clock::time_point sent = Clock::now();
+        if (!Press(key)) return -1;
+        for (Pump(); FDamageCount == 0; Pump()) {
+            if (Clock::now() - sent >= timeout || Ended()) return -1;
+            Wait(Ms(50));
+        }
+        return Millis(FFirstDamage - sent);
+    }
+
+    void Pause(Ms ms)
+    {
+        const Clock::time_point until = Clock::now() + ms;
+        while (Clock::now() < until) {
+            Wait(Ms(10));
+            Pump();
+        }
+    }
+
+    void Stop()
+    {
+        if (FDamage != None) XDamageDestroy(FDisplay, FDamage);
+        if (!FEnded && FPid > 0) {
+            kill(FPid, SIGTERM);
+            for (int i = 0; i < 300 && waitpid(FPid, nullptr, WNOHANG) == 0; ++i) Pause(Ms(10));
+            if (waitpid(FPid, nullptr, WNOHANG) == 0) {
+                kill(FPid, SIGKILL);
+                waitpid(FPid, nullptr, 0);
+            }
+        }
+    }
+
+    bool Verbose = false;
+
+private:
+    bool Ended()
+    {
+        if (!FEnded && waitpid(FPid, nullptr, WNOHANG) == FPid) FEnded = true;
+        return FEnded;
+    }
+
+    void Wait(Ms ms)
+    {
+        pollfd fd {ConnectionNumber(FDisplay), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(ms.count()));
+    }
+
+    // Handles every event that has arrived; the first damage after a press keeps its time.
+    void Pump()
+    {
+        while (XPending(FDisplay)) {
+            XEvent event;
+            XNextEvent(FDisplay, &event);
+            const Window window = probe::ManagedTopLevel(event, FRoot);
+            if (window != None && FTracked == None && probe::PidOf(FDisplay, window) == FPid) {
+                FTracked = window;
+                FDamage = XDamageCreate(FDisplay, window, XDamageReportRawRectangles);
+            }
+            if (event.type != FDamageEvent + XDamageNotify) continue;
+            const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (d.drawable != FTracked) continue;
+            const Clock::time_point now = Clock::now();
+            if (FDamageCount++ == 0) FFirstDamage = now;
+            FLastDamage = now;
+            if (d.area.height > kCaretStripHeight || !FDrawn) FLastPicture = now;
+            FDrawn = true;
+            if (Verbose)
+                std::fprintf(stderr, "damage %dx%d+%d+%d\n", d.area.width, d.area.height, d.area.x, d.area.y);
+        }
+    }
+
+    Display* FDisplay;
+    int FDamageEvent;
+    Window FRoot = None;
+    Window FTracked = None;
+    Damage FDamage = None;
+    pid_t FPid = -1;
+    bool FEnded = false;
+    bool FDrawn = false;
+    long FDamageCount = 0;
+    Clock::time_point FFirstDamage {}, FLastDamage {}, FLastPicture {};
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int presses = 40, warmup = 5, quietMs = 1500, timeoutMs = 60000;
+    std::string key = "x", setup;
+    bool verbose = false;
+    int first = 1;
+    for (; first < argc; ++first) {
+        const std::string arg = argv[first];
+        const bool hasValue = first + 1 < argc;
+        if (arg == "--presses" && hasValue) presses = std::atoi(argv[++first]);
+        else if (arg == "--warmup" && hasValue) warmup = std::atoi(argv[++first]);
+        else if (arg == "--key" && hasValue) key = argv[++first];
+        else if (arg == "--setup" && hasValue) setup = argv[++first];
+        else if (arg == "--quiet" && hasValue) quietMs = std::atoi(argv[++first]);
+        else if (arg == "--timeout" && hasValue) timeoutMs = std::atoi(argv[++first]);
+        else if (arg == "--verbose") verbose = true;
+        else if (arg == "--") { ++first; break; }
+        else break;
+    }
+    if (first >= argc || presses < 1) {
+        std::fprintf(stderr, "usage: typing_probe [--presses N] [--warmup N] [--key KEY] [--setup \"STEP ...\"] "
+                             "[--quiet MS] [--timeout MS] [--verbose] -- program [args...]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "typing_probe: cannot open the display\n");
+        return 2;
+    }
+    int damageEvent = 0, damageError = 0, xtest = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError) ||
+        !XTestQueryExtension(display, &xtest, &xtest, &xtest, &xtest)) {
+        std::fprintf(stderr, "typing_probe: the X server lacks DAMAGE or XTEST\n");
+        return 2;
+    }
+    XSetErrorHandler(probe::IgnoreXError);
+
+    TProbe probe(display, damageEvent);
+    probe.Verbose = verbose;
+    const Ms quiet(quietMs), timeout(timeoutMs);
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "typing_probe: %s: %s\n", argv[first], why.c_str());
+        probe.Stop();
+        XCloseDisplay(display);
+        return 1;
+    };
+    if (!probe.Start(argv + first)) return fail("cannot start");
+    if (!probe.WaitQuiet(quiet, timeout, true)) return fail("no settled window before the timeout");
+
+    std::istringstream steps(setup);
+    for (std::string step; steps >> step;) {
+        if (step.rfind("wait:", 0) == 0) {
+            probe.Pause(Ms(std::atoi(step.c_str() + 5)));
+        } else if (step.rfind("type:", 0) == 0) {
+            for (char c : step.substr(5))
+                if (!probe.Press(std::string(1, c))) return fail("cannot type " + step);
+            probe.Pause(kStepPause);
+        } else {
+            if (!probe.Press(step)) return fail("unknown key " + step);
+            probe.Pause(kStepPause);
+        }
+    }
+    probe.WaitQuiet(quiet, timeout, true);
+
+    std::vector<double> times;
+    for (int i = 0; i < warmup + presses; ++i) {
+        const double ms = probe.TimedPress(key, timeout);
+        if (ms < 0) return fail("the window did not change after a key press");
+        if (verbose) std::fprintf(stderr, "press %d: %.2f ms\n", i, ms);
+        if (i >= warmup) times.push_back(ms);
+    }
+    probe.Stop();
+    XCloseDisplay(display);
+
+    std::sort(times.begin(), times.end());
+    std::printf("presses %zu median %.2f p90 %.2f p99 %.2f worst %.2f\n", times.size(), Quantile(times, 0.5),
+                Quantile(times, 0.9), Quantile(times, 0.99), times.back());
+    return 0;
+}
