@@ -45,7 +45,7 @@ check_desktop_files() {
   for heading in KEYS SIGNALS FILES; do
     grep -qx "$heading" <<<"$manual" || fail "manual page: no $heading section"
   done
-  for text in 'F9' 'Ctrl+F2' 'SIGTERM' 'Quillrun.ini' 'Quillrun/recovery/'; do
+  for text in 'F9' 'Ctrl+F2' 'Shift+Ctrl+S' 'SIGTERM' 'Quillrun.ini' 'Quillrun/recovery/'; do
     grep -qF "$text" <<<"$manual" || fail "manual page does not mention $text"
   done
 
