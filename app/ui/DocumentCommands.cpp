@@ -118,6 +118,10 @@ void TfmQuillrunMain::OpenDocument(const std::string& path)
         DocumentTaken(std::string());
     }
     Pages->setCurrentWidget(tsCode);
+    // The script is shown from its first line, ready for typing: the page was hidden while the
+    // text came in, so the editor's scroll position is not trusted from then.
+    edCode->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0);
+    edCode->setFocus();
     TellBytesNotShown();
 }
 

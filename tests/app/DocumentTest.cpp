@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -460,6 +461,34 @@ TEST_F(StartupFile, OpensTheFirstArgumentAtTheFirstActivation)
     window->NewFileExecute();
     window->FormActivate();
     EXPECT_EQ(window->FileName(), "");
+}
+
+// The first open after the start, from the command line or from Open, leaves the focus in
+// the editor and shows the script from its first line.
+TEST_F(StartupFile, TheFirstOpenShowsLineOneWithTheFocusInTheEditor)
+{
+    const std::string path = dir.File("long.webl");
+    std::string text;
+    for (int line = 1; line <= 200; ++line) text += "line " + std::to_string(line) + "\r\n";
+    WriteBytes(path, text);
+    for (const bool fromCommandLine : {true, false}) {
+        SCOPED_TRACE(fromCommandLine ? "command line" : "Open");
+        if (fromCommandLine) {
+            Start({path});
+        } else {
+            Start();
+            Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
+            Parts(window).edParams->setFocus();
+            dialogs.fileAnswers.push_back(path);
+            Parts(window).LoadFile->trigger();
+        }
+        QTest::qWait(100); // the deferred layout and resize events of the shown page
+        ASSERT_EQ(window->FileName(), path);
+        EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
+        EXPECT_EQ(window->focusWidget(), Parts(window).edCode);
+        EXPECT_EQ(Parts(window).edCode->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
+        EXPECT_EQ(Parts(window).edCode->CaretY(), 1);
+    }
 }
 
 TEST_F(StartupFile, AFolderAsArgumentIsReportedOnce)
