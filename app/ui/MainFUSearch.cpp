@@ -14,6 +14,7 @@ void TfmQuillrunMain::InitSearchCommands()
     host.window = this;
     host.statusBar = sbMain;
     host.quickFind = QuickFind;
+    host.notePanel = sbPanels[1];
     host.dialogs = &Dialogs();
     host.showCodePage = [this] { Pages->setCurrentWidget(tsCode); };
     FFindCommands = std::make_unique<TFindCommands>(std::move(host));

@@ -8,6 +8,9 @@
 #include "util/ui/mwCustomEdit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QStatusBar>
 
 namespace {
@@ -32,7 +35,40 @@ void ForgetCommands(TfmQuickSearch* popup)
 
 } // namespace
 
-TFindCommands::TFindCommands(TFindCommandsHost host) : FHost(std::move(host)) {}
+// A text in a status panel that goes at the next key pressed anywhere in the program,
+// a shortcut key included (it is offered to the focused control before it acts).
+class TFindCommands::TPanelNote final : public QObject {
+public:
+    explicit TPanelNote(QLabel* panel) : FPanel(panel) {}
+    ~TPanelNote() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+
+    void Show(const QString& text)
+    {
+        if (!FPanel) return;
+        FPanel->setText(text);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            if (FPanel) FPanel->clear();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QLabel> FPanel;
+};
+
+TFindCommands::TFindCommands(TFindCommandsHost host)
+: FHost(std::move(host)), FNote(std::make_unique<TPanelNote>(FHost.notePanel))
+{
+}
 
 // A popup that outlives these commands must not call them.
 TFindCommands::~TFindCommands()
@@ -49,6 +85,7 @@ void TFindCommands::SetQuickSearch(TfmQuickSearch* quickSearch)
     FQuickSearch->OnEnter = [this](const std::string& text) {
         bool found = false;
         RunGuarded(FHost.window, *FHost.dialogs, [&] { found = FindText(text, 0, 0); });
+        if (!text.empty()) NoteFound(found);
         return found;
     };
     FQuickSearch->OnLeave = [this] { FHost.window->activateWindow(); };
@@ -82,7 +119,7 @@ void TFindCommands::FindNext()
         return;
     }
     // From the caret on, on the caret's own line; the page shown stays.
-    FindText(FSearchText, FHost.editor->CaretX(), FHost.editor->CaretY() - 1);
+    NoteFound(FindText(FSearchText, FHost.editor->CaretX(), FHost.editor->CaretY() - 1));
 }
 
 bool TFindCommands::FindTextBack(const std::string& text, int startColumn, int startLine)
@@ -106,7 +143,12 @@ void TFindCommands::FindBack()
         FHost.quickFind->trigger();
         return;
     }
-    FindTextBack(FSearchText, FHost.editor->CaretX(), FHost.editor->CaretY() - 1);
+    NoteFound(FindTextBack(FSearchText, FHost.editor->CaretX(), FHost.editor->CaretY() - 1));
+}
+
+void TFindCommands::NoteFound(bool found)
+{
+    if (!found) FNote->Show(QStringLiteral("Not found"));
 }
 
 void TFindCommands::ShowAtBottomRight(QWidget* popup)
@@ -142,7 +184,11 @@ void TFindCommands::ShowGoToLine()
     FHost.editor->setFocus();
     if (!FGoToLine) {
         FGoToLine = new TfmGoToLine(FHost.window);
-        FGoToLine->OnEnter = [this](const std::string& text) { return GoToLine(text); };
+        FGoToLine->OnEnter = [this](const std::string& text) {
+            const bool moved = GoToLine(text);
+            if (!moved) FNote->Show(QStringLiteral("Line ") + FromBytes(text) + QStringLiteral(" is not in the script"));
+            return moved;
+        };
         FGoToLine->OnLeave = [this] { FHost.window->activateWindow(); };
     }
     ShowAtBottomRight(FGoToLine);

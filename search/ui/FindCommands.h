@@ -15,6 +15,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QStatusBar;
 class QWidget;
 class TDialogProvider;
@@ -27,6 +28,7 @@ struct TFindCommandsHost {
     QWidget* window = nullptr;         // the popups' place (its bottom right) and their owner
     QStatusBar* statusBar = nullptr;   // the popups' top is one status-bar height above the window's bottom
     QAction* quickFind = nullptr;      // Find next and Find back with nothing searched yet bring it up
+    QLabel* notePanel = nullptr;       // "Not found" and a line that is not there, until the next key
     TDialogProvider* dialogs = nullptr; // the error box for a failing search from the popup
     std::function<void()> showCodePage;
 };
@@ -48,6 +50,8 @@ public:
     // the caret at its start.
     bool FindTextBack(const std::string& text, int startColumn, int startLine);
     void FindBack();
+    // F3, Shift+F3 and Enter in the popups: a search that finds nothing and a line that is
+    // not in the script say so in the note panel until the next key.
     // Ctrl+F: the Code page, the editor focused, and the quick search popup shown.
     void QuickFind();
     // Ctrl+G: the Code page and the go-to-line popup, made at the first use.
@@ -67,6 +71,9 @@ public:
 
 private:
     void ShowAtBottomRight(QWidget* popup);
+    void NoteFound(bool found);
+
+    class TPanelNote;
 
     TFindCommandsHost FHost;
     std::string FSearchText;
@@ -75,4 +82,5 @@ private:
     // needed before then, so start-up does not pay for it.
     std::unique_ptr<TfmQuickSearch> FOwnQuickSearch;
     QPointer<TfmGoToLine> FGoToLine;
+    std::unique_ptr<TPanelNote> FNote;
 };
