@@ -1,6 +1,7 @@
 #include "search/ui/FindCommands.h"
 
 #include "search/LineNumber.h"
+#include "search/PopupPlace.h"
 #include "search/TextSearch.h"
 #include "search/ui/fmGoToLineU.h"
 #include "search/ui/fmQuickSearchU.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -153,13 +155,16 @@ void TFindCommands::NoteFound(bool found)
 
 void TFindCommands::ShowAtBottomRight(QWidget* popup)
 {
-    // Outer bounds in screen coordinates: the popup's right edge on the window's right
-    // edge, its top one status-bar height above the window's bottom edge.
+    // Outer bounds in screen coordinates, at the window's bottom right and inside the
+    // available part of the window's screen.
     const auto place = [&] {
         const QRect main = FHost.window->frameGeometry();
-        const int top = main.top() + main.height() - FHost.statusBar->height();
-        const int left = main.left() + main.width() - popup->frameGeometry().width();
-        popup->move(left, top);
+        const QRect area = FHost.window->screen()->availableGeometry();
+        const QSize size = popup->frameGeometry().size();
+        const TPopupRect placed = PlacePopup({main.left(), main.top(), main.left() + main.width(), main.top() + main.height()},
+                                             FHost.statusBar->height(), size.width(), size.height(),
+                                             {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+        popup->move(placed.left, placed.top);
     };
     place();
     popup->show();

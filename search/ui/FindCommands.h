@@ -1,7 +1,8 @@
 #pragma once
 // The search commands over the code editor: Find (the quick search popup), Find next, Find
 // back, Go to line (its popup), and the way from a source position to the Code page. Both
-// popups sit at the window's bottom right corner and call back into these commands.
+// popups sit at the window's bottom right corner, kept inside its screen, and call back into
+// these commands.
 //
 // Ownership: the window owns TFindCommands and outlives it; the host's pointers and callbacks
 // must stay valid as long as it. The go-to-line box is made here as a child of the window;

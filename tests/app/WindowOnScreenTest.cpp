@@ -4,8 +4,10 @@
 // past the bottom edge; on the default offscreen screen (800x600) they reach past two edges.
 #include "support/MainWindowFixture.h"
 
+#include "search/ui/fmGoToLineU.h"
 #include "util/FileSystem.h"
 
+#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -73,6 +75,40 @@ TEST_F(WindowOnScreen, FirstRunAndStoredPlacementsLieInsideTheScreen)
         if (c.stored) WriteNormPos(*c.stored);
         Start();
         ExpectInsideTheScreen();
+        Stop();
+        ASSERT_TRUE(DeleteFileIfExists(dir.File("config/Quillrun/Quillrun.ini")));
+    }
+}
+
+// The quick search and the go-to-line box, placed at the window's bottom right corner, lie
+// inside the screen too when the window touches the screen's edges.
+TEST_F(WindowOnScreen, SearchPopupsLieInsideTheScreen)
+{
+    const QRect area = Area();
+    const struct {
+        const char* name;
+        std::optional<QRect> stored;
+    } cases[] = {
+        {"first_run", std::nullopt},
+        {"at_the_bottom_right", QRect(area.right() - 500, area.bottom() - 300, 600, 450)},
+        {"at_the_bottom_left", QRect(area.left() - 100, area.bottom() - 300, 300, 450)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) WriteNormPos(*c.stored);
+        Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 5000));
+        Parts(window).QuickFind->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quickSearch->isVisible(); }, 5000));
+        const QRect quick = quickSearch->frameGeometry();
+        EXPECT_TRUE(area.contains(quick)) << "quick search " << Text(quick) << " on " << Text(area);
+        EXPECT_LE(quick.right(), window->frameGeometry().right());
+        QTest::keyClick(quickSearch->edSearchStr, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !quickSearch->isVisible() && window->isActiveWindow(); }, 5000));
+        Parts(window).acGoToLine->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->GoToLineBox() && window->GoToLineBox()->isVisible(); }, 5000));
+        const QRect box = window->GoToLineBox()->frameGeometry();
+        EXPECT_TRUE(area.contains(box)) << "go-to-line box " << Text(box) << " on " << Text(area);
         Stop();
         ASSERT_TRUE(DeleteFileIfExists(dir.File("config/Quillrun/Quillrun.ini")));
     }

@@ -44,10 +44,10 @@ protected:
 
 TEST_F(GoToLine, CtrlGShowsTheBoxLikeTheQuickSearchAndMovesTheCaret)
 {
-    window->setGeometry(QRect(60, 40, 760, 498));
+    window->setGeometry(QRect(30, 40, 760, 498)); // inside the screen, which would move the box
     Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
     Parts(window).Pages->tabBar()->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return window->geometry().topLeft() == QPoint(60, 40); }));
+    ASSERT_TRUE(WaitFor([&] { return window->geometry().topLeft() == QPoint(30, 40); }));
     OpenWithCtrlG();
     EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
     // The quick search popup's style and placement.

@@ -109,7 +109,7 @@ TEST_F(QuickSearch, APopupThatOutlivesTheWindowCallsNothingOfIt)
 // aligned, the popup's top one status-bar height above the main window's bottom.
 TEST_F(QuickSearch, CtrlFFromTheRunPageShowsTheCodePageAndPlacesThePopup)
 {
-    for (const QRect& bounds : {QRect(40, 30, 760, 498), QRect(200, 150, 820, 420)}) {
+    for (const QRect& bounds : {QRect(30, 30, 760, 498), QRect(100, 150, 680, 420)}) { // inside the screen
         SCOPED_TRACE(bounds.topLeft().x());
         window->setGeometry(bounds);
         Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
