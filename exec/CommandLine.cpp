@@ -1,5 +1,7 @@
 #include "exec/CommandLine.h"
 
+#include "exec/CommandLineSplit.h"
+
 #include "util/FileSystem.h"
 #include "util/StrUtils.h"
 
@@ -60,6 +62,19 @@ std::string JarPathForCheck(const std::string& weblPath, const TPathRules& rules
 std::string MissingJarMessage(const std::string& jarPath)
 {
     return "Quillrun: Cannot find WebL.jar file. Path \"" + jarPath + "\" is incorrect.";
+}
+
+std::string MissingJarHint()
+{
+    return "Set \"WebL JAR path\" on the Configuration page to the folder that holds WebL.jar.";
+}
+
+std::string EngineStartHint(const std::string& commandLine)
+{
+    const std::vector<std::string> args = SplitCommandLine(commandLine);
+    const std::string program = args.empty() ? std::string() : args.front();
+    return "The engine command \"" + program
+        + "\" could not be started. Check \"JAVA engine CMD line\" on the Configuration page.";
 }
 
 std::string BuildCommandLine(const TRunRequest& request, const TPathRules& rules)

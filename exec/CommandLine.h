@@ -54,6 +54,11 @@ std::string JarPathForCheck(const std::string& weblPath, const TPathRules& rules
 // The run log's line when that file is missing:
 // "Quillrun: Cannot find WebL.jar file. Path \"" + path + "\" is incorrect."
 std::string MissingJarMessage(const std::string& jarPath);
+// The line after it: the setting that places the jar.
+std::string MissingJarHint();
+// The line added to a failed start's error: the program the command line names (its first
+// argument) and the setting that holds it.
+std::string EngineStartHint(const std::string& commandLine);
 
 // Java command, " ", the quoted jar path, " WebL ", "-D ", "-L " quoted log file " ", "-C ",
 // the quoted temporary copy, " ", the parameters (switches only when on). The two paths are

@@ -10,9 +10,18 @@
 //
 // Backends: RunnerWin32.cpp (CreateProcessA and anonymous pipes) and RunnerPosix.cpp
 // (posix_spawnp, no shell; the child leads its own process group).
+#include "util/Errors.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+// Raised when the program of the command line cannot be started (missing, not executable):
+// a fault of the command the user set, unlike the pipes' errors.
+class EEngineStartError : public EQuillrunError {
+public:
+    using EQuillrunError::EQuillrunError;
+};
 
 // The child: the process HANDLE on Windows, the child's pid on POSIX.
 using TProcessHandle = std::intptr_t;
@@ -23,8 +32,8 @@ inline constexpr std::uint16_t SHOW_WINDOW_HIDE = 0;
 
 // Starts commandLine with redirected handles; showWindow is a Win32 show-window code (not
 // used on POSIX). Raises "Pipe unavailable/in use" while a child is open (nothing changes),
-// and "Error : \"" + system text + "\" creating re-directed process" when the program cannot
-// be started (the runner is closed again). Returns INVALID_PROCESS_HANDLE without raising
+// and "Error : \"" + system text + "\" creating re-directed process" as EEngineStartError when
+// the program cannot be started (the runner is closed again). Returns INVALID_PROCESS_HANDLE without raising
 // when the pipes cannot be created (the runner is closed again).
 TProcessHandle StartRedirectedProcess(const std::string& commandLine, std::uint16_t showWindow);
 

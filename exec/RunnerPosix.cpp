@@ -234,7 +234,7 @@ TProcessHandle StartRedirectedProcess(const std::string& commandLine, std::uint1
     const int error = SpawnChild(SplitCommandLine(CommandLineCopy));
     if (error != 0) {
         CloseRedirectedProcess();
-        throw EQuillrunError(CreateProcessErrorMessage(std::strerror(error)));
+        throw EEngineStartError(CreateProcessErrorMessage(std::strerror(error)));
     }
     // The child has its copy of the input: without the program's ends it reads end of input.
     CloseFd(Runner.StdInRead);

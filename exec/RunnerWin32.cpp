@@ -108,7 +108,7 @@ TProcessHandle StartRedirectedProcess(const std::string& commandLine, std::uint1
                         &StartupInfo, &ProcessInfo)) {
         const DWORD code = GetLastError();
         CloseRedirectedProcess();
-        throw EQuillrunError(CreateProcessErrorMessage(SystemText(code)));
+        throw EEngineStartError(CreateProcessErrorMessage(SystemText(code)));
     }
     result = reinterpret_cast<TProcessHandle>(ProcessInfo.hProcess);
     CloseAndZero(ProcessInfo.hThread);

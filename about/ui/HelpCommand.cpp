@@ -1,6 +1,7 @@
 #include "about/ui/HelpCommand.h"
 
 #include "about/ui/AboutFU.h"
+#include "util/FileSystem.h"
 
 THelpCommand::THelpCommand(THelpCommandHost host) : FHost(std::move(host)) {}
 
@@ -16,7 +17,19 @@ void THelpCommand::ShowAbout()
     FAboutF->exec(); // the modal result is not used
 }
 
+std::string MissingHelpFileMessage(const std::string& path)
+{
+    return "Cannot find the WebL manual \"" + path
+        + "\".\nIt is looked for in the folder of \"WebL JAR path\" on the Configuration page.";
+}
+
 void THelpCommand::OpenWebLHelp()
 {
-    if (FHost.shellOpen) FHost.shellOpen(FHost.helpFilePath());
+    const std::string path = FHost.helpFilePath();
+    // The desktop says nothing about a missing file: the user would see no answer at all.
+    if (!FileExists(path)) {
+        if (FHost.reportMissing) FHost.reportMissing(MissingHelpFileMessage(path));
+        return;
+    }
+    if (FHost.shellOpen) FHost.shellOpen(path);
 }

@@ -17,14 +17,19 @@ struct THelpCommandHost {
     QWidget* window = nullptr;                             // the About box's parent when made here
     std::function<std::string()> helpFilePath;             // the manual's path, read at each command
     std::function<void(const std::string& path)> shellOpen; // hands a document to the desktop
+    std::function<void(const std::string& message)> reportMissing; // the manual is not there
 };
+
+// The notice when the manual is not at path: it names the file looked for and the setting
+// that places it.
+std::string MissingHelpFileMessage(const std::string& path);
 
 class THelpCommand {
 public:
     explicit THelpCommand(THelpCommandHost host);
 
     void ShowAbout();    // modal; the result is not used
-    void OpenWebLHelp(); // the manual's path to the desktop; nothing is reported
+    void OpenWebLHelp(); // the manual's path to the desktop, or the notice when it is missing
     void SetAboutBox(TAboutF* about);
     TAboutF* AboutBox() const;
 

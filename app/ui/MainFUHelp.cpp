@@ -4,6 +4,7 @@
 #include "about/ui/HelpCommand.h"
 #include "about/ui/ShellOpen.h"
 #include "util/ui/Application.h"
+#include "util/ui/DialogProvider.h"
 
 #include <QAction>
 
@@ -16,6 +17,9 @@ void TfmQuillrunMain::InitAboutCommands()
     host.helpFilePath = [this] { return FConfig.HelpFilePath(); };
     host.shellOpen = [this](const std::string& path) {
         if (OnShellOpen) OnShellOpen(path);
+    };
+    host.reportMissing = [this](const std::string& message) {
+        Dialogs().MessageBox(this, FromBytes(message), QStringLiteral("WebL Help"), TMsgButtons::Ok, TMsgIcon::Warning);
     };
     FHelpCommand = std::make_unique<THelpCommand>(std::move(host));
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });

@@ -95,6 +95,11 @@ public:
     std::size_t LineStart(std::size_t line) const { return FText.LineStart(line); }
     std::size_t LineEnd(std::size_t line) const { return FText.LineEnd(line); } // before its line break
     bool IsUnderlined(std::size_t line) const; // as the last paint drew it
+    // F4 and Shift+F4: the next (forward) or previous position line from the last one jumped
+    // to, the first jump going to the first position line of the last run. The line gets the
+    // caret, is scrolled into view and is chosen as Enter chooses it. False, and nothing
+    // moves, when there is none in that direction.
+    bool JumpToPosition(bool forward);
     // Items shown in the context menu after Copy and Select All.
     void SetMenuActions(std::vector<QAction*> actions) { FMenuActions = std::move(actions); }
     // Empties the log: text, styles, selection and the runs.
@@ -170,6 +175,9 @@ private:
                                const QColor& colour) const;
     void AddMenuActions(QMenu& menu) const;
     TRunSources FRuns;
+    // The line the last F4 or Shift+F4 went to; none before the first jump since the last run.
+    std::optional<std::size_t> FJumpLine;
+    std::size_t FLastRunLine = 0; // the line on which the last run's output begins
     unsigned long FDocumentNumber = 0;
     mutable TOpenDocument FCachedDocument;
     mutable std::unordered_map<std::size_t, bool> FPositionLines;

@@ -9,6 +9,7 @@
 #include "util/FileSystem.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QWidget>
 
 namespace {
@@ -33,7 +34,19 @@ TRunLogCommands::TRunLogCommands(TRunLogParts parts) : FParts(std::move(parts))
     FSaveLog->setObjectName(QStringLiteral("acSaveLog"));
     FClearLog = new QAction(QStringLiteral("Clear log"), FParts.owner);
     FClearLog->setObjectName(QStringLiteral("acClearLog"));
-    log.SetMenuActions({FSaveLog, FClearLog});
+    FNextPosition = new QAction(QStringLiteral("Next position line"), FParts.owner);
+    FNextPosition->setObjectName(QStringLiteral("acNextPosition"));
+    FNextPosition->setShortcut(QKeySequence(Qt::Key_F4));
+    FPreviousPosition = new QAction(QStringLiteral("Previous position line"), FParts.owner);
+    FPreviousPosition->setObjectName(QStringLiteral("acPreviousPosition"));
+    FPreviousPosition->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+    for (QAction* action : {FNextPosition, FPreviousPosition}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        FParts.owner->addAction(action);
+    }
+    QObject::connect(FNextPosition, &QAction::triggered, FParts.log, [runLog = FParts.log] { runLog->JumpToPosition(true); });
+    QObject::connect(FPreviousPosition, &QAction::triggered, FParts.log, [runLog = FParts.log] { runLog->JumpToPosition(false); });
+    log.SetMenuActions({FNextPosition, FPreviousPosition, FSaveLog, FClearLog});
 }
 
 void TRunLogCommands::LogStatus(const std::string& text)

@@ -1,11 +1,12 @@
 #pragma once
 // The run log's commands: its status and error lines, the script's output with the
 // autoscroll switch, the way from a position line to the script, and the log's context menu
-// items Save the log and Clear log.
+// items Next and Previous position line (F4, Shift+F4), Save the log and Clear log.
 //
 // Ownership: the main window owns this object, the log, the actions and the status bar; the
 // object holds them without owning them and must not outlive them. It makes the two menu
-// actions as children of the owner widget; the window connects them. The callbacks are the
+// actions as children of the owner widget; the window connects the last two, the position
+// actions are connected here and added to the owner, so that their keys work window-wide. The callbacks are the
 // window's and are called on the GUI thread.
 #include <functional>
 #include <string>
@@ -52,9 +53,14 @@ public:
 
     QAction* SaveLogAction() const { return FSaveLog; }
     QAction* ClearLogAction() const { return FClearLog; }
+    // F4 and Shift+F4, window-wide: the next and previous position line (TRunLog::JumpToPosition).
+    QAction* NextPositionAction() const { return FNextPosition; }
+    QAction* PreviousPositionAction() const { return FPreviousPosition; }
 
 private:
     TRunLogParts FParts;
+    QAction* FNextPosition = nullptr;
+    QAction* FPreviousPosition = nullptr;
     QAction* FSaveLog = nullptr;
     QAction* FClearLog = nullptr;
 };

@@ -19,7 +19,12 @@ constexpr std::size_t kMostCachedLines = 1 << 16;
 
 } // namespace
 
-void TRunLog::AddRun(std::string_view copyPath) { FRuns.Add(FText.LineCount() - 1, copyPath, OpenDocument()); }
+void TRunLog::AddRun(std::string_view copyPath)
+{
+    FLastRunLine = FText.LineCount() - 1;
+    FRuns.Add(FLastRunLine, copyPath, OpenDocument());
+    FJumpLine.reset(); // the next F4 starts at this run's lines
+}
 
 TOpenDocument TRunLog::OpenDocument() const { return {DocumentName ? DocumentName() : std::string(), FDocumentNumber}; }
 
@@ -81,6 +86,33 @@ bool TRunLog::ChoosePosition(std::size_t line)
     return true;
 }
 
+bool TRunLog::JumpToPosition(bool forward)
+{
+    // Only finished lines, as they are underlined: the last one may still grow.
+    const std::size_t finished = FText.LineCount() - 1;
+    const TOpenDocument open = OpenDocument();
+    const auto isPosition = [&](std::size_t line) { return PositionIn(line, open).has_value(); };
+    std::optional<std::size_t> found;
+    if (!FJumpLine) {
+        for (std::size_t line = FLastRunLine; line < finished && !found; ++line)
+            if (isPosition(line)) found = line;
+    } else if (forward) {
+        for (std::size_t line = *FJumpLine + 1; line < finished && !found; ++line)
+            if (isPosition(line)) found = line;
+    } else {
+        for (std::size_t line = std::min(*FJumpLine, finished); line-- > 0 && !found;)
+            if (isPosition(line)) found = line;
+    }
+    if (!found) return false;
+    FJumpLine = found;
+    const std::size_t start = FText.LineStart(*found);
+    SetSelection(start, start);
+    FWantCell = -1;
+    EnsureVisible(start);
+    ChoosePosition(*found);
+    return true;
+}
+
 void TRunLog::AddMenuActions(QMenu& menu) const
 {
     if (FMenuActions.empty()) return;
@@ -102,6 +134,8 @@ void TRunLog::Clear()
     FLineStyles.clear();
     FPositionLines.clear();
     FRuns.Clear();
+    FJumpLine.reset();
+    FLastRunLine = 0;
     FAnchor = FCaret = 0;
     FWantCell = -1;
     FSelecting = false;

@@ -99,6 +99,7 @@ bool TScriptRun::CheckJarPath(const std::string& weblPath)
     const std::string jar = JarPathForCheck(weblPath);
     if (FileExists(jar)) return true;
     FHost.logError(MissingJarMessage(jar));
+    FHost.logError(MissingJarHint());
     return false;
 }
 
@@ -139,14 +140,21 @@ void TScriptRun::Run(const TScriptRunRequest& request)
     FHost.logStatus("Running...");
     Phase(TRunPhase::Started);
 
-    try {
-        FProcessHandle = StartRedirectedProcess(FCommandLine, SHOW_WINDOW_HIDE);
-        if (FProcessHandle == INVALID_PROCESS_HANDLE) throw EQuillrunError("Pipe unavailable/in use");
-    } catch (...) {
+    const auto endFailedStart = [this] {
         DeleteTempSource();
         Phase(TRunPhase::CleanedUp);
         FHost.logStatus("Done.");
         Phase(TRunPhase::Ended);
+    };
+    try {
+        FProcessHandle = StartRedirectedProcess(FCommandLine, SHOW_WINDOW_HIDE);
+        if (FProcessHandle == INVALID_PROCESS_HANDLE) throw EQuillrunError("Pipe unavailable/in use");
+    } catch (const EEngineStartError& e) {
+        endFailedStart();
+        // The user can fix this one: say which program and which setting.
+        throw EQuillrunError(std::string(e.what()) + "\n" + EngineStartHint(FCommandLine));
+    } catch (...) {
+        endFailedStart();
         throw;
     }
     FRunning = true;

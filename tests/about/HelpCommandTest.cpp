@@ -1,7 +1,8 @@
 // WebL Help (F1): the manual's path made from the jar folder as typed, handed to the
-// desktop; nothing is reported when the manual is missing.
+// desktop; a missing manual is named in a box.
 #include "support/MainWindowFixture.h"
 
+#include "util/FileSystem.h"
 #include "util/ui/BrowseEdit.h"
 
 #include <QAction>
@@ -10,6 +11,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <filesystem>
 
 namespace {
 
@@ -26,35 +29,72 @@ protected:
 // The folder text is used unchanged: a separator at its end gives two in a row.
 TEST_F(WebLHelp, PathIsTheFolderTextThenTheManual)
 {
+    const std::string folder = dir.File("webl");
+    std::filesystem::create_directories(folder);
+    SaveFileBytes(folder + "/WebL.pdf", "%PDF-1.4\n");
     struct TCase {
-        const char* folder;
-        const char* path;
+        std::string folder, path;
     };
     const TCase cases[] = {
-        {"/opt/webl/", "/opt/webl//WebL.pdf"},
-        {"/data/webl", "/data/webl/WebL.pdf"},
-        {"", "/WebL.pdf"},
+        {folder + "/", folder + "//WebL.pdf"},
+        {folder, folder + "/WebL.pdf"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.folder);
         opened.clear();
-        Parts(window).edWeblPath->SetText(c.folder);
+        Parts(window).edWeblPath->SetText(QString::fromStdString(c.folder));
         Parts(window).OpenWebLHelp->trigger();
         EXPECT_EQ(opened, std::vector<std::string>{c.path});
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// Without the manual nothing goes to the desktop; one box names the file looked for and the
+// setting that places it, and the settings stay as typed.
+TEST_F(WebLHelp, AMissingManualIsNamedInABox)
+{
+    const std::string empty = dir.File("empty");
+    std::filesystem::create_directories(empty);
+    // A folder named like the manual is no manual.
+    std::filesystem::create_directories(dir.File("folder") + "/WebL.pdf");
+    struct TCase {
+        const char* name;
+        std::string folder, path;
+    } cases[] = {
+        {"folder without the manual", empty + "/", empty + "//WebL.pdf"},
+        {"missing folder", dir.File("missing"), dir.File("missing") + "/WebL.pdf"},
+        {"empty setting", "", "/WebL.pdf"},
+        {"a folder where the manual should be", dir.File("folder"), dir.File("folder") + "/WebL.pdf"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.boxes.clear();
+        Parts(window).edWeblPath->SetText(QString::fromStdString(c.folder));
+        Parts(window).OpenWebLHelp->trigger();
+        EXPECT_TRUE(opened.empty());
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text.toStdString(),
+                  "Cannot find the WebL manual \"" + c.path
+                      + "\".\nIt is looked for in the folder of \"WebL JAR path\" on the Configuration page.");
+        EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("WebL Help"));
+        EXPECT_EQ(dialogs.boxes[0].buttons, TMsgButtons::Ok);
+        EXPECT_EQ(Parts(window).edWeblPath->Text(), QString::fromStdString(c.folder));
     }
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
-// The default folder, with F1 from the Code page and with its tool button.
+// F1 from the Code page and the tool button.
 TEST_F(WebLHelp, F1AndTheToolButtonOpenTheManual)
 {
-    ASSERT_EQ(Parts(window).edWeblPath->Text(), "/opt/webl/");
+    SaveFileBytes(dir.File("WebL.pdf"), "%PDF-1.4\n");
+    Parts(window).edWeblPath->SetText(QString::fromStdString(dir.Path() + "/"));
     Parts(window).Pages->setCurrentWidget(Parts(window).tsCode);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Parts(window).edParams->setFocus();
     QTest::keyClick(Parts(window).edParams, Qt::Key_F1);
-    EXPECT_EQ(opened, std::vector<std::string>{"/opt/webl//WebL.pdf"});
+    EXPECT_EQ(opened, std::vector<std::string>{dir.Path() + "//WebL.pdf"});
 
     auto* button = Parts(window).ToolBar3->findChild<QToolButton*>(QStringLiteral("ToolButton7"));
     ASSERT_NE(button, nullptr);
@@ -71,8 +111,7 @@ public slots:
     void open(const QUrl& url) { urls.push_back(url); }
 };
 
-// Without the test's replacement the path reaches the desktop as a local file; a missing
-// manual is no error.
+// Without the test's replacement the path reaches the desktop as a local file.
 TEST(WebLHelpDesktop, TheManualGoesToTheDesktopAsALocalFile)
 {
     TTempDir dir;
@@ -84,6 +123,7 @@ TEST(WebLHelpDesktop, TheManualGoesToTheDesktopAsALocalFile)
     TfmQuillrunMain window(std::move(services));
     TFileOpener viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    SaveFileBytes(dir.File("WebL.pdf"), "%PDF-1.4\n");
     Parts(window).edWeblPath->SetText(QString::fromStdString(dir.Path() + "/"));
     Parts(window).OpenWebLHelp->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));

@@ -403,8 +403,10 @@ TEST_F(RunCommand, AMissingJarGivesOneRedLineAndNothingElse)
         Parts(window).RunProg->trigger();
         const std::string line = MissingJarMessage(c.checked);
         EXPECT_EQ(line, "Quillrun: Cannot find WebL.jar file. Path \"" + c.checked + "\" is incorrect.");
-        EXPECT_EQ(Log(), log + line + "\n");
+        const std::string hint = "Set \"WebL JAR path\" on the Configuration page to the folder that holds WebL.jar.";
+        EXPECT_EQ(Log(), log + line + "\n" + hint + "\n");
         EXPECT_EQ(Parts(window).memoRun->StyleAt(log.size()), TRunLog::StyleError);
+        EXPECT_EQ(Parts(window).memoRun->StyleAt(log.size() + line.size() + 1), TRunLog::StyleError);
         EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsRun);
         if (!c.propertiesFolder.empty()) {
             EXPECT_FALSE(std::filesystem::exists(c.propertiesFolder + "webl.properties"));
@@ -422,10 +424,11 @@ TEST_F(RunCommand, AFailedStartShowsTheSystemsTextAndLeavesNothingRunning)
     OpenScript("#!out hi\r\n");
     struct TCase {
         const char* name;
-        std::string javaCommand, systemText;
+        std::string javaCommand, systemText, program;
     } cases[] = {
-        {"no such program", "/no/such/java -cp", "No such file or directory"},
-        {"no program named at all: the jar comes first", "", "Permission denied"},
+        {"no such program", "/no/such/java -cp", "No such file or directory", "/no/such/java"},
+        {"a quoted program with blanks", "\"/no/such dir/java\" -cp", "No such file or directory", "/no/such dir/java"},
+        {"no program named at all: the jar comes first", "", "Permission denied", jarFolder + "WebL.jar"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,7 +439,9 @@ TEST_F(RunCommand, AFailedStartShowsTheSystemsTextAndLeavesNothingRunning)
         ASSERT_TRUE(Parts(window).RunProg->isEnabled());
         Parts(window).RunProg->trigger();
         EXPECT_EQ(dialogs.errors, std::vector<QString>{QString::fromStdString(
-                                      "Error : \"" + c.systemText + "\" creating re-directed process")});
+                                      "Error : \"" + c.systemText + "\" creating re-directed process\n"
+                                      "The engine command \"" + c.program
+                                      + "\" could not be started. Check \"JAVA engine CMD line\" on the Configuration page.")});
         EXPECT_EQ(States(), kAfterFailedStart);
         EXPECT_EQ(Log(), log + "Running...\nDone.\n");
         EXPECT_FALSE(RunnerIsOpen());

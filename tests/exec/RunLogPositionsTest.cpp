@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -238,6 +239,105 @@ TEST_F(RunLogPositions, AnUnnamedRunsLinesLeadNowhereAfterNew)
     EXPECT_EQ(StatusNotice(*Parts(window).sbMain), "This line refers to line 2 of an unnamed script that is no longer open.");
 }
 
+// F4 and Shift+F4 from anywhere in the window: the next and previous position line, the first
+// F4 after a run going to that run's first; each shows its line of the script, gets the log's
+// caret and is scrolled into view in the log; at either end the keys leave everything as it is.
+TEST_F(RunLogPositions, F4AndShiftF4StepThroughThePositionLines)
+{
+    std::string script = "#!out script.webl(20): first\r\n";
+    for (int n = 0; n < 60; ++n) script += "#!out plain " + std::to_string(n) + "\r\n";
+    script += "#!out script.webl(80,3): second\r\n";
+    for (int n = 60; n < 120; ++n) script += "#!out plain " + std::to_string(n) + "\r\n";
+    script += "#!where :150: third\r\n#!out plain end\r\n";
+    while (std::count(script.begin(), script.end(), '\n') < 200) script += "// filler\r\n";
+    OpenScript(script, "script.webl");
+    window->resize(700, 500);
+    Run();
+    Run(); // the second run's lines come after the first's
+    // The log's position lines in order: three of the first run, three of the second.
+    std::vector<std::size_t> lines;
+    for (std::size_t line = 0; line + 1 < Log().LineCount(); ++line)
+        if (Log().PositionOfLine(line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u) << Log().Bytes();
+    const int scriptLines[] = {20, 80, 150, 20, 80, 150};
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Parts(window).Pages->setCurrentWidget(Parts(window).tsRun);
+    Log().setFocus();
+    Log().verticalScrollBar()->setValue(0);
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, modifiers);
+    };
+    const auto expectAt = [&](std::size_t index) {
+        EXPECT_EQ(Log().Caret(), Log().LineStart(lines[index]));
+        EXPECT_EQ(Parts(window).Pages->currentWidget(), Parts(window).tsCode);
+        EXPECT_EQ(Parts(window).edCode->CaretY(), scriptLines[index]);
+        const long first = Log().FirstVisibleLine();
+        EXPECT_LE(first, static_cast<long>(lines[index]));
+        EXPECT_GT(first + Log().LinesOnScreen(), static_cast<long>(lines[index]));
+    };
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t to;
+    } steps[] = {
+        {"F4 starts at the last run's first", Qt::NoModifier, 3},
+        {"F4", Qt::NoModifier, 4},
+        {"F4 to the last", Qt::NoModifier, 5},
+        {"Shift+F4", Qt::ShiftModifier, 4},
+        {"Shift+F4", Qt::ShiftModifier, 3},
+        {"Shift+F4 into the first run", Qt::ShiftModifier, 2},
+        {"Shift+F4", Qt::ShiftModifier, 1},
+        {"Shift+F4 to the first", Qt::ShiftModifier, 0},
+        {"F4 again", Qt::NoModifier, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        press(step.modifiers);
+        expectAt(step.to);
+    }
+
+    // At either end nothing moves: neither the script's caret nor the log's.
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers toEnd, past;
+        std::size_t end;
+    } ends[] = {{"first", Qt::ShiftModifier, Qt::ShiftModifier, 0}, {"last", Qt::NoModifier, Qt::NoModifier, 5}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        for (int n = 0; n < 6; ++n) press(end.toEnd);
+        expectAt(end.end);
+        Parts(window).edCode->setCursorPosition(0, 0);
+        const int value = Log().verticalScrollBar()->value();
+        Log().verticalScrollBar()->setValue(value == 0 ? 1 : 0);
+        const int moved = Log().verticalScrollBar()->value();
+        press(end.past);
+        EXPECT_EQ(Parts(window).edCode->CaretY(), 1);
+        EXPECT_EQ(Log().Caret(), Log().LineStart(lines[end.end]));
+        EXPECT_EQ(Log().verticalScrollBar()->value(), moved);
+    }
+
+    // A new run: the next F4 starts at its first position line.
+    Run();
+    Parts(window).edCode->setCursorPosition(0, 0);
+    press(Qt::NoModifier);
+    std::size_t third = 0;
+    for (std::size_t line = Log().LineCount() - 1; line-- > lines.back() + 1;)
+        if (Log().PositionOfLine(line)) third = line;
+    ASSERT_GT(third, lines.back());
+    EXPECT_EQ(Log().Caret(), Log().LineStart(third));
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 20);
+
+    // Clear: nothing to go to.
+    window->acClearLogExecute();
+    Parts(window).edCode->setCursorPosition(0, 0);
+    press(Qt::NoModifier);
+    press(Qt::ShiftModifier);
+    EXPECT_EQ(Parts(window).edCode->CaretY(), 1);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
 {
     // The menu's items, read while it is open.
@@ -251,7 +351,8 @@ TEST_F(RunLogPositions, TheContextMenuSavesAndClearsTheLog)
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), Log().viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(Log().viewport(), &event);
-    EXPECT_EQ(items, (QStringList {"&Copy", "Select &All", QStringLiteral("Save the log\u2026"), "Clear log"}));
+    EXPECT_EQ(items, (QStringList {"&Copy", "Select &All", "Next position line", "Previous position line",
+                                   QStringLiteral("Save the log\u2026"), "Clear log"}));
 
     // During a run Clear is disabled and does nothing; Save writes what is there so far.
     OpenScript("#!out started\r\n#!err to stderr\r\n#!hold\r\n");

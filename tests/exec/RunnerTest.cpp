@@ -207,6 +207,7 @@ TEST_F(EngineRun, SecondStartRaisesAndLeavesFirstChildReadable)
         FAIL() << "no error raised";
     } catch (const EQuillrunError& e) {
         EXPECT_STREQ(e.what(), "Pipe unavailable/in use");
+        EXPECT_EQ(dynamic_cast<const EEngineStartError*>(&e), nullptr) << "not a fault of the engine command";
     }
     EXPECT_TRUE(RunnerIsOpen());
     EXPECT_EQ(ReadUntil(Contains("\n")), "first\n");
@@ -328,7 +329,7 @@ TEST_F(EngineRun, MissingProgramGivesTheSystemTextAndCloses)
         try {
             StartRedirectedProcess(line, SHOW_WINDOW_HIDE);
             ADD_FAILURE() << "no error for [" << line << "]";
-        } catch (const EQuillrunError& e) {
+        } catch (const EEngineStartError& e) {
             EXPECT_STREQ(e.what(), "Error : \"No such file or directory\" creating re-directed process") << line;
         }
         EXPECT_FALSE(RunnerIsOpen());

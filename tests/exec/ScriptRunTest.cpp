@@ -145,7 +145,7 @@ TEST_F(ScriptRun, ChecksBeforeTheStartEndTheRunWithoutStartingAnything)
         std::vector<std::string> events;
     } cases[] = {
         {"save refused", true, true, false, {"save"}},
-        {"missing jar (before the save)", false, true, true, {"error:Quillrun: Cannot find WebL.jar file. Path \""}},
+        {"missing jar (before the save)", false, true, true, {"error:Quillrun: Cannot find WebL.jar file. Path \"", "error:Set \"WebL JAR path\" on the Configuration page"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
