@@ -498,6 +498,12 @@ TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
         }
     }
     static_cast<TDialogProvider&>(dialogs).ShowError(window.get(), QString(), QString());
+    // The editor has the focus after Open, and the run's page change takes it away: the first
+    // type check of a focus event must happen here too.
+    for (const QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+        QFocusEvent focus(type, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(Parts(window).edCode, &focus);
+    }
     dialogs.errors.clear();
     dialogs.errorCaptions.clear();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
