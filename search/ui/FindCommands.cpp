@@ -8,6 +8,8 @@
 #include "util/ui/Application.h"
 #include "util/ui/mwCustomEdit.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -47,10 +49,14 @@ public:
         if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     }
 
+    // The panel keeps its own width, and grows while a note longer than it shows, so that
+    // the note is read whole.
     void Show(const QString& text)
     {
         if (!FPanel) return;
+        if (FWidth < 0) FWidth = FPanel->width();
         FPanel->setText(text);
+        FPanel->setFixedWidth(std::max(FWidth, FPanel->sizeHint().width()));
         QCoreApplication::instance()->installEventFilter(this);
     }
 
@@ -58,13 +64,17 @@ public:
     {
         if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
             QCoreApplication::instance()->removeEventFilter(this);
-            if (FPanel) FPanel->clear();
+            if (FPanel) {
+                FPanel->clear();
+                if (FWidth >= 0) FPanel->setFixedWidth(FWidth);
+            }
         }
         return false;
     }
 
 private:
     QPointer<QLabel> FPanel;
+    int FWidth = -1; // the panel's own width, taken at the first note
 };
 
 TFindCommands::TFindCommands(TFindCommandsHost host)

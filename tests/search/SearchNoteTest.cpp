@@ -76,6 +76,9 @@ TEST_F(SearchNote, NothingFoundSaysSoUntilTheNextKey)
         ASSERT_EQ(Note(), QString());
         row.search();
         EXPECT_EQ(Note(), row.note);
+        // The note is read whole: the panel is at least as wide as its text asks.
+        QLabel* panel = Parts(window).sbPanels[1];
+        EXPECT_GE(panel->width(), panel->sizeHint().width());
         // The next key, wherever it goes: Escape closes a go-to-line box left open.
         TfmGoToLine* box = window->GoToLineBox();
         if (box && box->isVisible()) {
@@ -86,6 +89,7 @@ TEST_F(SearchNote, NothingFoundSaysSoUntilTheNextKey)
             QTest::keyClick(Parts(window).edCode, Qt::Key_Right);
         }
         EXPECT_EQ(Note(), QString());
+        EXPECT_EQ(panel->width(), 50); // its own width again
     }
 }
 
