@@ -80,10 +80,10 @@ public:
     }
 
     // Presses and releases a key ("x", "ctrl+g", "End"); false when the name is unknown.
-    bool Press(const std::string& spec)
+    bool Press(const std::string& keys)
     {
         std::vector<KeyCode> modifiers;
-        std::string rest = spec;
+        std::string rest = keys;
         for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
             const std::string name = rest.substr(0, plus);
             rest = rest.substr(plus + 1);
