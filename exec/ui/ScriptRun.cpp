@@ -17,6 +17,10 @@
 // sees that its run has been ended for it and returns without waiting, terminating, reading,
 // cleaning up or logging anything.
 //
+// The properties file and the temporary copy are written on a worker thread while the
+// window's events, all but the user's input, are served (TWorkBeside): a large script or a
+// slow disk does not freeze the window, and nothing the user could act on has changed yet.
+//
 // A failed start (the program cannot be started, or the pipes cannot be had: the latter is
 // reported as "Pipe unavailable/in use") ends the run as a normal end does: the runner is
 // closed, its temporary copy deleted, "Done." logged and the actions restored (Run, Open,
@@ -49,7 +53,7 @@ constexpr std::size_t kReadSize = 64u << 10;
 // A pass reads, and shows what it read, for at most this long before the window's events
 // are served, so that they wait at most about this long; what it read goes to the log in
 // pieces of about kShowBytes.
-constexpr auto kPassBudget = std::chrono::milliseconds(10);
+constexpr auto kPassBudget = std::chrono::milliseconds(4);
 constexpr std::size_t kShowBytes = 256u << 10;
 
 // Reads what is waiting and shows it, every byte of it, until the pipe is empty, the pass's
@@ -107,7 +111,7 @@ void TScriptRun::WriteTempSource(const std::string& scriptBytes)
 {
     FTempSource = MakeTempFileName("~wl", "webl", "", true);
     try {
-        SaveFileBytes(FTempSource, scriptBytes);
+        FFileWork.Run([this, &scriptBytes] { SaveFileBytes(FTempSource, scriptBytes); });
     } catch (...) {
         DeleteFileIfExists(FTempSource); // the empty reservation
         throw;
@@ -125,7 +129,9 @@ void TScriptRun::Run(const TScriptRunRequest& request)
     if (!CheckJarPath(config.weblPath)) return;
     // Also when the Save action is disabled: an unnamed document goes to Save As.
     if (config.saveOnRun && !FHost.saveDocument()) return;
-    WriteProxyPropertiesFile(config, FHost.reportError);
+    std::string propertiesError;
+    FFileWork.Run([&] { WriteProxyPropertiesFile(config, [&](const std::string& m) { propertiesError = m; }); });
+    if (!propertiesError.empty()) FHost.reportError(propertiesError);
     if (FRunning) {
         if (!FHost.confirmRestart()) return;
         Stop();
@@ -233,8 +239,11 @@ void TScriptRun::OutputRoomAgain()
 
 void TScriptRun::EndWithProgram()
 {
+    // The end may come while a file of the start is being written: it is waited for, so that
+    // a copy is deleted whole and nothing half-written stays behind.
+    const bool starting = FFileWork.Finish();
     if (RunnerIsOpen()) CloseRedirectedProcess();
-    if (FRunning) DeleteTempSource();
+    if (FRunning || starting) DeleteTempSource();
     FRunning = false;
 }
 

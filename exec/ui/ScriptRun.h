@@ -14,6 +14,7 @@
 // loop, and must stay valid as long as the TScriptRun.
 #include "exec/Configuration.h"
 #include "exec/Runner.h"
+#include "util/ui/WorkBeside.h"
 
 #include <functional>
 #include <string>
@@ -81,7 +82,8 @@ public:
 
     // The jar check: false, with the error line in the log, when "WebL.jar" is missing.
     bool CheckJarPath(const std::string& weblPath);
-    // The temporary copy of the script: a fresh "~wl<hex>.webl" in the temporary folder.
+    // The temporary copy of the script: a fresh "~wl<hex>.webl" in the temporary folder,
+    // written while the window's events other than input are served.
     void WriteTempSource(const std::string& scriptBytes);
     void DeleteTempSource();
 
@@ -106,6 +108,7 @@ private:
     TProcessHandle FProcessHandle = INVALID_PROCESS_HANDLE;
     bool FRunning = false;
     std::string FTempSource;
+    TWorkBeside FFileWork; // the start's file writes, off the GUI thread
     std::string FCommandLine;
     TSession* FActive = nullptr; // the run whose child is open, if any
     bool FCloseAfterRun = false;

@@ -4,6 +4,7 @@
 #include "exec/RunFixture.h"
 
 #include "util/ui/StatusNotice.h"
+#include "util/ui/WorkBeside.h"
 #include "support/ScratchFiles.h"
 
 #include "exec/CommandLine.h"
@@ -504,6 +505,9 @@ TEST_F(RunCommand, PipesThatCannotBeMadeEndTheRunAsAFailedStart)
         QFocusEvent focus(type, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(Parts(window).edCode, &focus);
     }
+    // The start's files are written on a worker thread whose outcome is a shared state: its
+    // first type check too.
+    TWorkBeside().Run([] {});
     dialogs.errors.clear();
     dialogs.errorCaptions.clear();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -135,6 +136,31 @@ TEST_F(ScriptRun, ARunShowsItsOutputAndReportsItsPhasesInOrder)
     EXPECT_TRUE(TempFolderEmpty()) << "the temporary copy is deleted";
     EXPECT_NE(run->CommandLine().find(run->TempSource()), std::string::npos);
     EXPECT_EQ(ReadBytes(jarFolder + "webl.properties").substr(0, 20), "#\r\n# webl.properties");
+}
+
+// The copy is written while the window's events are served; a signal handled then ends the
+// program, and the copy must neither stay behind nor be deleted before it is whole (a
+// half-written file, or a writer's own temporary file, would be left).
+TEST_F(ScriptRun, AnEndOfTheProgramWhileTheCopyIsWrittenLeavesNoCopy)
+{
+    std::string script = "#!out hi\r\n";
+    for (int i = 0; i < 200000; ++i) script += "// a line that makes the copy take a while\r\n";
+    bool ended = false, startedFirst = true, copyLeft = true;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (ended || run->TempSource().empty()) return; // not yet at the copy
+        ended = true;
+        startedFirst = std::find(host.events.begin(), host.events.end(), "phase:started") != host.events.end();
+        run->EndWithProgram();
+        copyLeft = !TempFolderEmpty();
+    });
+    during.start();
+    RunWith(Request(script));
+    EXPECT_TRUE(ended) << "no event was served while the copy was written";
+    EXPECT_FALSE(startedFirst);
+    EXPECT_FALSE(copyLeft);
+    EXPECT_TRUE(TempFolderEmpty());
 }
 
 TEST_F(ScriptRun, ChecksBeforeTheStartEndTheRunWithoutStartingAnything)
