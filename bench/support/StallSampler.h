@@ -31,7 +31,12 @@ public:
         FSince.start();
         FTimer.start();
     }
-    void Stop() { FTimer.stop(); }
+    // The time since the last tick counts too: a pause that lasts to the end is not missed.
+    void Stop()
+    {
+        FTimer.stop();
+        FLateMs.push_back(std::max(0.0, static_cast<double>(FSince.nsecsElapsed()) / 1e6 - kIntervalMs));
+    }
 
     // The median, p90 and p99 lateness and the worst pause, with the count of pauses over
     // 16 ms (a frame at 60 Hz).

@@ -17,9 +17,10 @@
 // sees that its run has been ended for it and returns without waiting, terminating, reading,
 // cleaning up or logging anything.
 //
-// The properties file and the temporary copy are written on a worker thread while the
+// The properties file and the temporary copy are written, and the copy deleted at the end,
+// on a worker thread while the
 // window's events, all but the user's input, are served (TWorkBeside): a large script or a
-// slow disk does not freeze the window, and nothing the user could act on has changed yet.
+// slow disk does not freeze the window, and the user acts on nothing half-done.
 //
 // A failed start (the program cannot be started, or the pipes cannot be had: the latter is
 // reported as "Pipe unavailable/in use") ends the run as a normal end does: the runner is
@@ -123,6 +124,12 @@ void TScriptRun::DeleteTempSource()
     if (!FTempSource.empty()) (void)DeleteFileIfExists(FTempSource);
 }
 
+void TScriptRun::DeleteTempSourceBeside()
+{
+    // Freeing a large file's blocks may take the file system a while.
+    FFileWork.Run([this] { DeleteTempSource(); });
+}
+
 void TScriptRun::Run(const TScriptRunRequest& request)
 {
     const TConfiguration& config = request.configuration;
@@ -139,6 +146,8 @@ void TScriptRun::Run(const TScriptRunRequest& request)
         CloseRedirectedProcess();
     }
     FHost.showRunPage();
+    // The page is drawn now, before the script is taken, so the two costs come one at a time.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     WriteTempSource(request.script());
 
     FCommandLine = BuildCommandLine({config, FTempSource, request.params});
@@ -147,7 +156,7 @@ void TScriptRun::Run(const TScriptRunRequest& request)
     Phase(TRunPhase::Started);
 
     const auto endFailedStart = [this] {
-        DeleteTempSource();
+        DeleteTempSourceBeside();
         Phase(TRunPhase::CleanedUp);
         FHost.logStatus("Done.");
         Phase(TRunPhase::Ended);
@@ -220,7 +229,7 @@ void TScriptRun::CleanUp(TSession& run)
     run.waiter->Detach(); // before the runner closes the descriptors it watches
     FRunning = false;
     CloseRedirectedProcess();
-    DeleteTempSource();
+    DeleteTempSourceBeside();
     run.cursor.reset();
     Phase(TRunPhase::CleanedUp);
 }

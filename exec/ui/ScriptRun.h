@@ -103,6 +103,7 @@ private:
     void EndRun(TSession& run);
     void CleanUp(TSession& run);
     void Phase(TRunPhase phase) const;
+    void DeleteTempSourceBeside();
 
     TScriptRunHost FHost;
     TProcessHandle FProcessHandle = INVALID_PROCESS_HANDLE;

@@ -1,6 +1,7 @@
 // Work on a worker thread while the GUI thread serves its events: the window's timers run
-// during the work (a work that needs one to finish would otherwise never end), the work's
-// failure reaches the caller, and an end of the program from inside those events waits for it.
+// during the work (a work that needs one to finish would otherwise never end), work handed
+// over from them is done at once, the work's failure reaches the caller, and an end of the
+// program from inside those events waits for it.
 #include "util/ui/WorkBeside.h"
 
 #include "util/Errors.h"
@@ -34,10 +35,16 @@ TEST(WorkBeside, TheWindowsTimersRunWhileTheWorkIsDoneAndItsFailureIsRaised)
 {
     TWorkBeside work;
     std::atomic<bool> ticked = false;
-    QTimer::singleShot(0, [&] { ticked = true; });
+    bool nestedDone = false;
+    QTimer::singleShot(0, [&] {
+        // Work handed over from the served events is done at once, not started beside the first.
+        work.Run([&] { nestedDone = true; });
+        ticked = true;
+    });
     bool sawTick = false;
     work.Run([&] { sawTick = WaitFor(ticked); });
     EXPECT_TRUE(sawTick) << "the GUI thread's timer did not run while the work waited for it";
+    EXPECT_TRUE(nestedDone);
 
     // A failure after the window's events have been served is raised as it was thrown.
     std::atomic<bool> again = false;

@@ -10,6 +10,10 @@ TWorkBeside::~TWorkBeside() { Finish(); }
 
 void TWorkBeside::Run(const std::function<void()>& work)
 {
+    if (FWorker.joinable()) { // called from the events served for an earlier work: done here
+        work();
+        return;
+    }
     std::promise<void> outcome;
     std::future<void> done = outcome.get_future();
     FWorker = std::thread([&work, outcome = std::move(outcome)]() mutable {

@@ -14,8 +14,8 @@ public:
     TWorkBeside(const TWorkBeside&) = delete;
     TWorkBeside& operator=(const TWorkBeside&) = delete;
 
-    // Runs work to its end and rethrows what it threw. Not reentrant: work started from the
-    // events served meanwhile needs an object of its own.
+    // Runs work to its end and rethrows what it threw. Work handed over from the events
+    // served meanwhile is done at once on the GUI thread.
     void Run(const std::function<void()>& work);
     // Waits for the work in progress, if any, from inside Run's serving of events (the program
     // ends now). True when there was work to wait for.
