@@ -138,7 +138,7 @@ private:
     // the count of characters from the start of the text: a pass over the whole text per
     // change. While no assistive technology listens, such a notification is left off
     // Scintilla's event mask and the editor tells the change itself, with the same signals
-    // and the same values, when the change is done (TellQuietAction).
+    // and the same values, once the change is done (TellQuietChange).
     //
     // The one thing only Scintilla's notification knows is whether the change starts a new
     // undo step. The editor works it out from the edit's shape and from Scintilla's rule for
