@@ -13,8 +13,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/deps.sh"
 bench_packages=(xvfb xauth openbox scite geany libx11-dev libxdamage-dev libxtst-dev)
 quillrun_install "${QUILLRUN_BUILD_PACKAGES[@]}" "${QUILLRUN_TEST_PACKAGES[@]}" "${bench_packages[@]}"
-# scripts/bench.sh [startup|typing]: with "startup", only start-up and opening side by side
-# run; with "typing", only key press to screen side by side.
+# scripts/bench.sh [startup|typing|keys]: with "startup", only start-up and opening side by
+# side run; with "typing", only key press to screen side by side; with "keys", only Quillrun's
+# key press to screen for each kind of editing key at 100,000 lines.
 only="${1:-}"
 build="${QUILLRUN_BENCH_BUILD:-$root/build/bench}"
 runs="${QUILLRUN_BENCH_RUNS:-5}"
@@ -67,6 +68,34 @@ bare="$build/bench/startup/bare_qsci_window"
 same="$build/bench/startup/same_widgets_window"
 # SciTE colours the script with its C++ lexer, as Quillrun colours it with its own.
 scite_big=(scite '-lexer.*.webl=cpp' '-keywords.*.webl=var if then else end every in do fun return' "$big")
+
+# --- Key press to screen for each kind of editing key, Quillrun alone, at the end of the
+# middle line of the 100,000 lines: the --before steps go untimed before each timed key.
+if [ "$only" = keys ]; then
+  typing_probe="$build/bench/startup/typing_probe"
+  presses="${QUILLRUN_BENCH_PRESSES:-40}"
+  goto="ctrl+g wait:500 type:50000 Return wait:300 End"
+  echo "== key press to screen at 100,000 lines, Quillrun, $presses presses, in ms"
+  key_kind() { # label, probe options...
+    local label="$1"; shift
+    xdotool mousemove 1279 1023
+    out="$("$typing_probe" --presses "$presses" "$@" -- \
+      env XDG_STATE_HOME="$(mktemp -d -p "$work")" "$quillrun" "$big" 2>/dev/null)" ||
+      { echo "typing_probe failed for $label" >&2; exit 1; }
+    read -r _ _ _ med _ p90 _ p99 _ worst <<<"$out"
+    printf '%-36s %8s %8s %8s %8s\n' "$label" "$med" "$p90" "$p99" "$worst"
+  }
+  printf '%-36s %8s %8s %8s %8s\n' "key" "median" "p90" "p99" "worst"
+  key_kind "typing on" --setup "$goto" --key x
+  key_kind "typing after a caret move" --setup "$goto" --before Left --key x
+  key_kind "BackSpace" --setup "$goto" --key BackSpace
+  key_kind "Delete" --setup "$goto Home" --key Delete
+  key_kind "Return" --setup "$goto" --key Return
+  key_kind "ctrl+v of 4 characters" --setup "$goto shift+Left shift+Left shift+Left shift+Left ctrl+c End" \
+    --key ctrl+v
+  key_kind "ctrl+z of a step typed before" --setup "$goto" --before "Left x" --key ctrl+z
+  exit 0
+fi
 
 # --- Key press to screen, side by side: typing_probe opens the script of each size in each
 # program, goes to the end of its middle line with the program's own Go to line command, then

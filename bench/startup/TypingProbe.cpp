@@ -3,12 +3,14 @@
 // then presses a key through XTest again and again and times each press up to the first
 // pixels the program changes in its window (the DAMAGE extension, so nothing is polled).
 //
-//   typing_probe [--presses N] [--warmup N] [--key KEY] [--setup "STEP ..."] [--quiet MS]
-//                [--timeout MS] [--verbose] -- program [arguments...]
+//   typing_probe [--presses N] [--warmup N] [--key KEY] [--setup "STEP ..."] [--before "STEP ..."]
+//                [--quiet MS] [--timeout MS] [--verbose] -- program [arguments...]
 //
 // A setup step is a key with optional modifiers ("ctrl+g", "End", "ctrl+shift+Home"), a
 // text typed key by key ("type:50000"), or a pause ("wait:500"). After the setup the probe
-// waits until the window stays unchanged for the quiet period.
+// waits until the window stays unchanged for the quiet period. The --before steps, in the
+// same form, go before every timed press and are not timed: "Left" times the first key
+// after a caret move, "Left x" an undo (with --key ctrl+z) of a fresh step.
 //
 // Each press waits first until the window has been unchanged for a short gap, so a press
 // never meets the drawing of the one before. The first --warmup presses are not counted.
@@ -196,7 +198,7 @@ private:
 int main(int argc, char** argv)
 {
     int presses = 40, warmup = 5, quietMs = 1500, timeoutMs = 60000;
-    std::string key = "x", setup;
+    std::string key = "x", setup, before;
     bool verbose = false;
     int first = 1;
     for (; first < argc; ++first) {
@@ -206,6 +208,7 @@ int main(int argc, char** argv)
         else if (arg == "--warmup" && hasValue) warmup = std::atoi(argv[++first]);
         else if (arg == "--key" && hasValue) key = argv[++first];
         else if (arg == "--setup" && hasValue) setup = argv[++first];
+        else if (arg == "--before" && hasValue) before = argv[++first];
         else if (arg == "--quiet" && hasValue) quietMs = std::atoi(argv[++first]);
         else if (arg == "--timeout" && hasValue) timeoutMs = std::atoi(argv[++first]);
         else if (arg == "--verbose") verbose = true;
@@ -213,7 +216,7 @@ int main(int argc, char** argv)
         else break;
     }
     if (first >= argc || presses < 1) {
-        std::fprintf(stderr, "usage: typing_probe [--presses N] [--warmup N] [--key KEY] [--setup \"STEP ...\"] "
+        std::fprintf(stderr, "usage: typing_probe [--presses N] [--warmup N] [--key KEY] [--setup \"STEP ...\"] [--before \"STEP ...\"] "
                              "[--quiet MS] [--timeout MS] [--verbose] -- program [args...]\n");
         return 2;
     }
@@ -242,23 +245,29 @@ int main(int argc, char** argv)
     if (!probe.Start(argv + first)) return fail("cannot start");
     if (!probe.WaitQuiet(quiet, timeout, true)) return fail("no settled window before the timeout");
 
-    std::istringstream steps(setup);
-    for (std::string step; steps >> step;) {
-        if (step.rfind("wait:", 0) == 0) {
-            probe.Pause(Ms(std::atoi(step.c_str() + 5)));
-        } else if (step.rfind("type:", 0) == 0) {
-            for (char c : step.substr(5))
-                if (!probe.Press(std::string(1, c))) return fail("cannot type " + step);
-            probe.Pause(kStepPause);
-        } else {
-            if (!probe.Press(step)) return fail("unknown key " + step);
-            probe.Pause(kStepPause);
+    // Carries out steps; the text of the first one that cannot be pressed, or empty.
+    const auto perform = [&](const std::string& list) -> std::string {
+        std::istringstream steps(list);
+        for (std::string step; steps >> step;) {
+            if (step.rfind("wait:", 0) == 0) {
+                probe.Pause(Ms(std::atoi(step.c_str() + 5)));
+            } else if (step.rfind("type:", 0) == 0) {
+                for (char c : step.substr(5))
+                    if (!probe.Press(std::string(1, c))) return "cannot type " + step;
+                probe.Pause(kStepPause);
+            } else {
+                if (!probe.Press(step)) return "unknown key " + step;
+                probe.Pause(kStepPause);
+            }
         }
-    }
+        return {};
+    };
+    if (const std::string error = perform(setup); !error.empty()) return fail(error);
     probe.WaitQuiet(quiet, timeout, true);
 
     std::vector<double> times;
     for (int i = 0; i < warmup + presses; ++i) {
+        if (const std::string error = perform(before); !error.empty()) return fail(error);
         const double ms = probe.TimedPress(key, timeout);
         if (ms < 0) return fail("the window did not change after a key press");
         if (verbose) std::fprintf(stderr, "press %d: %.2f ms\n", i, ms);

@@ -6,7 +6,9 @@ an Xvfb and the program with accessibility on, then checks:
 - the run log is a text named "Run log" whose text, lines, caret and selection are readable,
   which holds the script's output after a run started through the Run action, and whose
   growing text is announced (text-changed:insert events);
-- Tab from a folder box reaches its "..." button (keys from xdotool).
+- Tab from a folder box reaches its "..." button (keys from xdotool);
+- keys that edit the script in the code editor (typing, Backspace, Delete, Return, undo) are
+  announced with their text at their offsets in characters (text-changed events).
 """
 import os
 import subprocess
@@ -232,6 +234,42 @@ try:
         sel = text.getSelection(0)
         if (sel[0], sel[1]) != (hello_units, hello_units + 5) or text.getText(sel[0], sel[1]) != "Hello":
             fail("selection %r reads %r" % (sel, text.getText(sel[0], sel[1])))
+
+    # The code editor: what a screen reader hears as keys from the X server edit the script,
+    # each change at its offset in characters.
+    show_page("Code")
+    code = find(lambda n: n.name == "Code" and n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY))
+    if code is None:
+        fail("no editor named 'Code'")
+    else:
+        changes = []
+
+        def on_change(event):
+            if event.source is not None and event.source.name == "Code":
+                kind = "insert" if str(event.type).endswith("insert") else "delete"
+                changes.append((kind, event.detail1, event.any_data))
+
+        pyatspi.Registry.registerEventListener(on_change, "object:text-changed:insert", "object:text-changed:delete")
+        window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "WebL Editor"],
+                                   capture_output=True, text=True, check=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
+        code.queryComponent().grabFocus()
+        wait_for("focus in the editor", lambda: code.getState().contains(pyatspi.STATE_FOCUSED), 10)
+        # The caret after the euro sign of "#!out caf\u00e9 \u20ac ..." on the second line:
+        # character 39 is the euro sign, after 28 characters of the first line and its break.
+        subprocess.run(["xdotool", "key", "--window", window_id, "ctrl+Home", "Down"] + ["Right"] * 12, check=True)
+        time.sleep(0.5)
+        del changes[:]
+        subprocess.run(["xdotool", "key", "--delay", "100", "--window", window_id,
+                        "BackSpace", "Delete", "a", "Return", "ctrl+z"], check=True)
+        expected = [("delete", 39, "\u20ac"), ("delete", 39, " "), ("insert", 39, "a"), ("insert", 40, "\n"),
+                    ("delete", 40, "\n"), ("delete", 39, "a")]
+        try:
+            wait_for("the editor's changes announced", lambda: len(changes) >= len(expected), 10)
+        except SystemExit:
+            pass
+        if changes != expected:
+            fail("the editor's changes were announced as %r, not %r" % (changes, expected))
 
 finally:
     stop_all()

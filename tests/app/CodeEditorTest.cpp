@@ -1,6 +1,7 @@
 // The code editor: its key bindings, the change event, the undo limit, typing runs, focus
 // keys and the line model behind the document.
 #include "util/ui/mwCustomEdit.h"
+#include "support/ChangeSpy.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -261,28 +262,221 @@ TEST_F(CodeEditor, UndoStepsStayScintillasWhereverATypingRunEnds)
     }
 }
 
-// A run typed at one place: one undo step, a change event and textChanged for every key,
-// and Scintilla's insert notification for the first key only (QScintilla would count the
-// text's characters from its start for each one it gets).
+// A run typed at one place: one undo step, a change event, textChanged and an insert
+// notification for every key, none of them sent by Scintilla (QScintilla would count the
+// text's characters from its start for each one it sends).
 TEST_F(CodeEditor, TypingOnTellsEveryKeyWithoutInsertNotifications)
 {
     Load(NumberedScript(2000));
     const std::string loaded = edit->Text();
-    int inserts = 0;
-    QObject::connect(edit, &QsciScintillaBase::SCN_MODIFIED, edit, [&](int, int type) {
-        if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) ++inserts;
-    });
+    TChangeSpy spy(edit);
     QSignalSpy textChanged(edit, &QsciScintilla::textChanged);
     edit->SetCaretXY(100, 1000);
+    const int lineEnd = static_cast<int>(edit->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
     QTest::keyClicks(edit, "abcde");
     EXPECT_EQ(edit->Line(999), "var line999 = 1;abcde");
     EXPECT_EQ(changes, 5);
     EXPECT_EQ(textChanged.count(), 5);
-    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(spy.byScintilla, 0);
+    constexpr int typed = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_PERFORMED_USER;
+    const std::vector<TToldChange> told = {
+        {lineEnd, typed | QsciScintillaBase::SC_STARTACTION, 1, 0, "a"},
+        {lineEnd + 1, typed, 1, 0, "b"},
+        {lineEnd + 2, typed, 1, 0, "c"},
+        {lineEnd + 3, typed, 1, 0, "d"},
+        {lineEnd + 4, typed, 1, 0, "e"},
+    };
+    EXPECT_EQ(spy.told, told);
     EXPECT_EQ(edit->CaretX(), 22);
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(edit->Text(), loaded);
     EXPECT_FALSE(edit->CanUndoStep());
+}
+
+// Keys the editor tells the changes of itself while no assistive technology listens, with
+// what Scintilla would have sent: the same notifications, field by field, the undo step
+// each one starts included, the same change events, and the same undo steps back to the
+// loaded text. Each session runs twice: once as it is, and once with Scintilla's
+// notifications before a change off its event mask, so that the editor cannot follow the
+// changes and Scintilla notifies every one itself.
+TEST_F(CodeEditor, KeysTellTheirChangesAsScintillaWould)
+{
+    const std::string script = "caf\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC line\r\nsecond\r\nthird\r\n";
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(edit, k, m); };
+    const auto keys = [&](Qt::Key k, int times, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(edit, k, m);
+    };
+    const auto type = [&](const char* text) { QTest::keyClicks(edit, text); };
+    const auto clipboard = [](const char* text) { QApplication::clipboard()->setText(QString::fromUtf8(text)); };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const struct {
+        const char* name;
+        int column, line;  // where the caret starts
+        int byScintilla;   // changes Scintilla notifies itself
+        std::function<void()> act;
+    } sessions[] = {
+        {"a typing run", 100, 2, 0, [&] { type("abc"); }},
+        {"typing after caret moves", 100, 2, 0, [&] {
+             type("ab");
+             key(Qt::Key_Left);
+             type("c");
+             key(Qt::Key_Right);
+             type("d");
+             key(Qt::Key_Home);
+             type("e");
+         }},
+        {"a Backspace run after typing", 100, 2, 0, [&] {
+             type("xyz");
+             keys(Qt::Key_Backspace, 5);
+             type("w");
+         }},
+        {"a Delete run", 1, 2, 0, [&] {
+             keys(Qt::Key_Delete, 3);
+             type("q");
+             keys(Qt::Key_Delete, 2);
+         }},
+        {"Backspace and Delete over characters of two and three bytes", 13, 1, 0, [&] {
+             keys(Qt::Key_Backspace, 4);
+             key(Qt::Key_Home);
+             keys(Qt::Key_Delete, 2);
+         }},
+        {"line breaks between typing", 100, 2, 0, [&] {
+             type("ab");
+             key(Qt::Key_Return);
+             type("cd");
+             keys(Qt::Key_Return, 2);
+             key(Qt::Key_Backspace);
+         }},
+        {"Delete at the end and Backspace at the start change nothing", 1, 1, 0, [&] {
+             key(Qt::Key_End, ctrl);
+             key(Qt::Key_Delete);
+             type("x");
+             key(Qt::Key_Home, ctrl);
+             key(Qt::Key_Backspace);
+             type("y");
+         }},
+        {"typing over a selection", 1, 2, 0, [&] {
+             key(Qt::Key_End, shift);
+             type("zy");
+             key(Qt::Key_Backspace);
+         }},
+        {"Backspace, Delete and a line break with a selection", 1, 2, 0, [&] {
+             keys(Qt::Key_Right, 2, shift);
+             key(Qt::Key_Backspace);
+             keys(Qt::Key_Right, 2, shift);
+             key(Qt::Key_Delete);
+             key(Qt::Key_Right, shift);
+             key(Qt::Key_Return);
+             type("k");
+         }},
+        {"paste and cut", 100, 2, 0, [&] {
+             clipboard("pasted\ntext");
+             key(Qt::Key_V, ctrl);
+             type("a");
+             key(Qt::Key_V, ctrl);
+             key(Qt::Key_Backspace);
+             keys(Qt::Key_Left, 3, shift);
+             key(Qt::Key_X, ctrl);
+             key(Qt::Key_Backspace);
+         }},
+        // The first change after an undo or a redo: only Scintilla knows its undo step.
+        {"undo and redo between edits", 100, 2, 2, [&] {
+             type("ab");
+             key(Qt::Key_Home);
+             type("c");
+             key(Qt::Key_Z, ctrl);
+             type("d");
+             key(Qt::Key_Z, ctrl);
+             key(Qt::Key_Z, ctrl | shift);
+             type("e");
+             key(Qt::Key_Backspace);
+         }},
+        {"overtype", 1, 2, 0, [&] {
+             key(Qt::Key_Insert);
+             type("xy");
+             key(Qt::Key_Insert);
+             type("z");
+         }},
+        {"line inserted after the caret", 3, 2, 0, [&] {
+             key(Qt::Key_N, ctrl);
+             type("a");
+             key(Qt::Key_N, ctrl);
+             type("b");
+         }},
+        {"a click and the focus away between typing", 100, 3, 0, [&] {
+             type("ab");
+             QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(edit->GutterWidth() + 4, 4));
+             type("cd");
+             other->setFocus();
+             edit->setFocus();
+             type("e");
+         }},
+        {"paste of nothing between typing", 100, 2, 1, [&] {
+             QApplication::clipboard()->clear();
+             type("ab");
+             key(Qt::Key_Insert, shift);
+             type("c");
+         }},
+        {"commands the editor leaves to Scintilla's notifications", 100, 2, 6, [&] {
+             type("ab");
+             key(Qt::Key_Backspace, ctrl);
+             key(Qt::Key_Backspace);
+             key(Qt::Key_I, ctrl | shift);
+             type("c");
+             key(Qt::Key_Y, ctrl);
+             type("d");
+         }},
+    };
+    struct TSession {
+        std::vector<TToldChange> told;
+        int byScintilla = 0;
+        int changes = 0;
+        int textChanged = 0;
+        std::string text;
+        std::vector<std::string> undone; // the text after each undo step
+        bool scintillaCanUndo = false;
+    };
+    const long mask = edit->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    const auto run = [&](const auto& session, bool byScintilla) {
+        constexpr long before = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+        edit->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                            static_cast<unsigned long>(byScintilla ? mask & ~before : mask));
+        Load(script);
+        edit->SetCaretXY(session.column, session.line);
+        TSession result;
+        changes = 0;
+        TChangeSpy spy(edit);
+        QSignalSpy textChanged(edit, &QsciScintilla::textChanged);
+        session.act();
+        result.text = edit->Text();
+        result.changes = changes;
+        result.textChanged = static_cast<int>(textChanged.count());
+        for (int i = 0; edit->CanUndoStep() && i <= TmwCustomEdit::MaxUndo; ++i) {
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            result.undone.push_back(edit->Text());
+        }
+        result.scintillaCanUndo = edit->SendScintilla(QsciScintillaBase::SCI_CANUNDO);
+        result.told = spy.told;
+        result.byScintilla = spy.byScintilla;
+        edit->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+        return result;
+    };
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.name);
+        const TSession listened = run(session, true);
+        const TSession quiet = run(session, false);
+        ASSERT_FALSE(listened.told.empty());
+        EXPECT_EQ(quiet.told, listened.told);
+        EXPECT_EQ(quiet.byScintilla, session.byScintilla);
+        EXPECT_EQ(quiet.text, listened.text);
+        EXPECT_EQ(quiet.changes, listened.changes);
+        EXPECT_EQ(quiet.textChanged, listened.textChanged);
+        EXPECT_EQ(quiet.undone, listened.undone);
+        ASSERT_FALSE(quiet.undone.empty());
+        EXPECT_EQ(quiet.undone.back(), "caf\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC line\nsecond\nthird");
+        EXPECT_FALSE(quiet.scintillaCanUndo);
+        EXPECT_FALSE(listened.scintillaCanUndo);
+    }
 }
 
 // With no assistive technology listening, the editor's accessible object is a plain one:

@@ -3,6 +3,7 @@
 // ISO_Level3_Shift, the layout's own keysyms). The test starts its own Xvfb.
 #include "util/ui/mwCustomEdit.h"
 #include "support/RealX.h"
+#include "support/ChangeSpy.h"
 
 #include <gtest/gtest.h>
 
@@ -93,27 +94,49 @@ TEST_F(RealKeyboard, LayoutCharactersAreTypedAndUnboundCommandKeysAreNot)
     }
 }
 
-// Keys typed on at one place, as the keyboard delivers them: one undo step, a change event
-// per key, and Scintilla's insert notification for the first key only.
-TEST_F(RealKeyboard, ATypingRunIsOneUndoStepAndTellsEveryKey)
+// Runs of keys at one place, as the keyboard delivers them: a change event and a
+// notification for every change, none of them sent by Scintilla itself (QScintilla counts
+// the text's characters for each one it gets), and the undo steps Scintilla makes.
+TEST_F(RealKeyboard, KeyRunsTellEveryChangeWithoutScintillasNotifications)
 {
     Layout("us");
-    edit->SetFileBytes("first line\r\nsecond line\r\nthird line\r\n");
-    const std::string loaded = edit->Text();
-    int changes = 0, inserts = 0;
-    edit->OnChange = [&] { ++changes; };
-    QObject::connect(edit.get(), &QsciScintillaBase::SCN_MODIFIED, edit.get(), [&](int, int type) {
-        if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) ++inserts;
-    });
-    edit->SetCaretXY(100, 2);
-    Press({"a", "b", "c"});
-    EXPECT_EQ(edit->Text(), "first line\nsecond lineabcx\nthird line");
-    EXPECT_EQ(changes, 4);
-    EXPECT_EQ(inserts, 1);
-    edit->ExecuteCommand(TEditorCommand::ecUndo);
-    EXPECT_EQ(edit->Text(), loaded);
-    EXPECT_FALSE(edit->CanUndoStep());
-    EXPECT_FALSE(edit->SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+    const struct {
+        const char* name;
+        int column;  // on the second line, "second line"
+        std::vector<std::string> keys;
+        const char* text;
+        int changes;
+        int steps;  // undo steps back to the loaded text
+    } rows[] = {
+        {"typing", 100, {"a", "b", "c"}, "first line\nsecond lineabcx\nthird line", 4, 1},
+        {"Backspace", 100, {"BackSpace", "BackSpace", "BackSpace"}, "first line\nsecond lx\nthird line", 4, 2},
+        {"Delete", 1, {"Delete", "Delete", "Delete"}, "first line\nxond line\nthird line", 4, 2},
+        {"Return", 7, {"Return", "Return"}, "first line\nsecond\n\nx line\nthird line", 3, 1},
+        {"a caret move between", 100, {"a", "Left", "b", "BackSpace", "Delete"}, "first line\nsecond linex\nthird line",
+         5, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        edit->SetFileBytes("first line\r\nsecond line\r\nthird line\r\n");
+        const std::string loaded = edit->Text();
+        int changes = 0;
+        edit->OnChange = [&] { ++changes; };
+        TChangeSpy spy(edit.get());
+        edit->SetCaretXY(row.column, 2);
+        Press(row.keys);
+        EXPECT_EQ(edit->Text(), row.text);
+        EXPECT_EQ(changes, row.changes);
+        EXPECT_EQ(static_cast<int>(spy.told.size()), changes);
+        EXPECT_EQ(spy.byScintilla, 0);
+        for (int step = 0; step < row.steps; ++step) {
+            EXPECT_TRUE(edit->CanUndoStep()) << "step " << step;
+            edit->ExecuteCommand(TEditorCommand::ecUndo);
+        }
+        EXPECT_EQ(edit->Text(), loaded);
+        EXPECT_FALSE(edit->CanUndoStep());
+        EXPECT_FALSE(edit->SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+        edit->OnChange = nullptr;
+    }
 }
 
 } // namespace

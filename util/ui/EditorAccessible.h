@@ -6,7 +6,8 @@
 // pass over the whole text per key press. Qt creates it at the first text event even when
 // nothing listens. The factory installed here answers first for the class it is given, with
 // a plain editable-text object that reads nothing, while no assistive technology is active;
-// when one is, QScintilla's object is made as before.
+// when one is, QScintilla's object is made as before. When an assistive technology starts
+// (or stops) listening, the objects made before are dropped and made anew.
 
 // Installs the factory at the first call; each call adds a class name it answers for.
 void AnswerAccessibleQuietlyFor(const char* className);

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -184,9 +185,11 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_CLEARALLCMDKEYS);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TmwCustomEdit::OnModified);
-    // A save point starts a new undo step: typing after one is reported in full again.
-    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { FTyping.armed = false; });
-    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] { FTyping.armed = false; });
+    // The change after the save point starts a new undo step. (An undo that reaches it
+    // leaves the next step unknown in any case.)
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] {
+        if (!FEdit.active) FLast = {TLastKind::Boundary};
+    });
     AnswerAccessibleQuietlyFor(staticMetaObject.className());
 }
 
@@ -287,7 +290,7 @@ void TmwCustomEdit::SetFileBytes(std::string_view bytes)
         --FProgramChange;
         FNoLines = noLines;
         FUndoDepth = FRedoDepth = 0;
-        FTyping.armed = false;
+        FLast = {TLastKind::Boundary}; // an empty undo history: the first change starts a step
     };
     bool noLines = true;
     try {
@@ -395,32 +398,29 @@ std::string TmwCustomEdit::SelText() const
 
 void TmwCustomEdit::EnsureCursorPosVisible() { SendScintilla(SCI_SCROLLCARET); }
 
-void TmwCustomEdit::OnModified(int position, int modificationType, const char*, int length, int linesAdded,
+namespace {
+
+// The notification bits of a change once made; the notifications before a change keep
+// their own bits. Scintilla notifies a change when any of its bits is in the mask.
+constexpr long kChangeBits = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                             QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
+                             QsciScintillaBase::SC_PERFORMED_REDO | QsciScintillaBase::SC_MULTISTEPUNDOREDO |
+                             QsciScintillaBase::SC_LASTSTEPINUNDOREDO | QsciScintillaBase::SC_MULTILINEUNDOREDO |
+                             QsciScintillaBase::SC_STARTACTION;
+constexpr long kBeforeBits = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+} // namespace
+
+void TmwCustomEdit::OnModified(int position, int modificationType, const char*, int length, int,
                                int, int, int, int, int)
 {
     if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
-        if (!FQuiet.active) return;
-        // Only the one insert of the key's text at the caret stays untold; anything else
-        // ends the quiet key press, and its own notification follows as usual. (QScintilla
-        // passes no text with this notification: the length tells it is the key's text.)
-        const bool typed = (modificationType & SC_MOD_BEFOREINSERT) && (modificationType & SC_PERFORMED_USER) &&
-                           FQuiet.inserted == 0 && position == FQuiet.expected && length == FQuiet.length;
-        if (typed) FQuiet.inserted = length;
-        else EndQuietInsert();
+        if (FEdit.active && FEdit.seen) BeforeChange(position, modificationType, length);
         return;
     }
     if (!(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
-    if (FQuiet.active) {
-        // Told after all: this notification reports the change.
-        FQuiet.inserted = 0;
-        EndQuietInsert();
-    }
-    // Text typed at a lone caret starts or continues a typing run; any other change ends it.
-    if (FTypingKey && (modificationType & SC_MOD_INSERTTEXT) && (modificationType & SC_PERFORMED_USER) &&
-        linesAdded == 0)
-        FTyping = {true, static_cast<long>(position) + length};
-    else
-        FTyping.armed = false;
+    // A change outside the editor's own edits leaves the next undo step unknown.
+    if (!FEdit.active) FLast = {};
     UserChanged(modificationType);
 }
 
@@ -435,55 +435,131 @@ void TmwCustomEdit::UserChanged(int modificationType)
     if (OnChange) OnChange();
 }
 
-bool TmwCustomEdit::LoneCaret() const
+bool TmwCustomEdit::EmptySelection() const
 {
-    return SendScintilla(SCI_GETSELECTIONS) == 1 && SendScintilla(SCI_GETSELECTIONEMPTY) &&
-           !SendScintilla(SCI_GETOVERTYPE);
+    return SendScintilla(SCI_GETSELECTIONS) == 1 && SendScintilla(SCI_GETSELECTIONEMPTY);
+}
+
+bool TmwCustomEdit::LoneCaret() const { return EmptySelection() && !SendScintilla(SCI_GETOVERTYPE); }
+
+// 1 when Scintilla starts a new undo step with this change made on its own (no undo group
+// open), 0 when it joins the step of the last change, -1 when the last change is unknown.
+int TmwCustomEdit::StartsUndoStep(const TLastChange& last, bool insert, long position, long length)
+{
+    switch (last.kind) {
+    case TLastKind::Unknown: return -1;
+    case TLastKind::Boundary: return 1;
+    case TLastKind::Insert: return insert && position == last.position + last.length ? 0 : 1;
+    case TLastKind::Delete:
+        return !insert && (length == 1 || length == 2) && (position + length == last.position || position == last.position)
+                   ? 0
+                   : 1;
+    }
+    return -1;
+}
+
+void TmwCustomEdit::SetEventMask(long mask)
+{
+    if (SendScintilla(SCI_GETMODEVENTMASK) != mask) SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+}
+
+bool TmwCustomEdit::BeginEdit(TEditShape shape)
+{
+    if (FEdit.active) {
+        // An edit inside an edit (a listener's): the rest is notified by Scintilla.
+        TellQuietChange(false);
+        SetEventMask(FEdit.mask);
+        FEdit.seen = FEdit.quiet = false;
+        return false;
+    }
+    FEdit = {};
+    FEdit.active = true;
+    FEdit.shape = shape;
+    FEdit.mask = SendScintilla(SCI_GETMODEVENTMASK);
+    FEdit.seen = (FEdit.mask & kBeforeBits) == kBeforeBits;
+    // An assistive technology reads QScintilla's own events: then every change is told by it.
+    FEdit.quiet = FEdit.seen && FProgramChange == 0 && !QAccessible::isActive();
+    return true;
+}
+
+void TmwCustomEdit::BeforeChange(int position, int modificationType, int length)
+{
+    TellQuietChange(false); // the change before this one is done: the text is as it left it
+    const bool insert = modificationType & SC_MOD_BEFOREINSERT;
+    const int performed = modificationType & (SC_PERFORMED_USER | SC_PERFORMED_UNDO | SC_PERFORMED_REDO);
+    int starts = -1;
+    if (performed == SC_PERFORMED_USER && FEdit.shape != TEditShape::UndoRedo) {
+        starts = FEdit.shape == TEditShape::Grouped ? (FEdit.changes == 0 ? 1 : 0)
+                                                    : StartsUndoStep(FLast, insert, position, length);
+        FLast = {insert ? TLastKind::Insert : TLastKind::Delete, position, length};
+    } else if (performed != SC_PERFORMED_USER && FEdit.shape == TEditShape::UndoRedo) {
+        starts = 0;
+    }
+    ++FEdit.changes;
+    const bool quiet = FEdit.quiet && starts >= 0;
+    SetEventMask(quiet ? FEdit.mask & ~kChangeBits : FEdit.mask);
+    if (!quiet) return;
+    TQuietChange& change = FEdit.waiting;
+    change.waiting = true;
+    change.type = (insert ? SC_MOD_INSERTTEXT : SC_MOD_DELETETEXT) | performed | (starts > 0 ? SC_STARTACTION : 0);
+    change.position = position;
+    change.length = length;
+    change.lines = SendScintilla(SCI_GETLINECOUNT);
+    change.text.clear();
+    if (!insert) {
+        change.text.resize(static_cast<size_t>(length) + 1);
+        SendScintilla(SCI_GETTEXTRANGE, static_cast<long>(position), static_cast<long>(position + length),
+                      change.text.data());
+        change.text.resize(static_cast<size_t>(length));
+    }
+}
+
+// Tells a change made without its notification, as Scintilla would have told it: the
+// change signal, then the modification with its text and the lines it added.
+void TmwCustomEdit::TellQuietChange(bool last)
+{
+    if (!FEdit.waiting.waiting) return;
+    TQuietChange change = std::move(FEdit.waiting);
+    FEdit.waiting = {};
+    const long linesAdded = SendScintilla(SCI_GETLINECOUNT) - change.lines;
+    if (change.type & SC_MOD_INSERTTEXT) {
+        change.text.resize(static_cast<size_t>(change.length) + 1);
+        SendScintilla(SCI_GETTEXTRANGE, static_cast<long>(change.position),
+                      static_cast<long>(change.position + change.length), change.text.data());
+        change.text.resize(static_cast<size_t>(change.length));
+    }
+    if (change.type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) {
+        if (!last || FEdit.changes > 1) change.type |= SC_MULTISTEPUNDOREDO; // told before the next one
+        if (linesAdded != 0) FEdit.multiLine = true;
+        if (last) change.type |= SC_LASTSTEPINUNDOREDO | (FEdit.multiLine ? SC_MULTILINEUNDOREDO : 0);
+    }
+    emit SCEN_CHANGE();
+    emit SCN_MODIFIED(static_cast<int>(change.position), change.type, change.text.c_str(),
+                      static_cast<int>(change.length), static_cast<int>(linesAdded), 0, 0, 0, 0, 0);
+}
+
+void TmwCustomEdit::EndEdit()
+{
+    // The last change is told with the mask back as it was, so that anything its listeners
+    // change is notified as usual.
+    SetEventMask(FEdit.mask);
+    TellQuietChange(true);
+    // A group with changes ends the step. A group without one may have closed the step or
+    // never opened (a paste of nothing), and an undo or a redo leaves Scintilla's history
+    // where only its notification tells the next step.
+    if (!FEdit.seen) FLast = {};
+    else if (FEdit.shape == TEditShape::Grouped) FLast = {FEdit.changes > 0 ? TLastKind::Boundary : TLastKind::Unknown};
+    else if (FEdit.shape == TEditShape::UndoRedo && FEdit.changes > 0) FLast = {};
+    FEdit.active = false;
 }
 
 void TmwCustomEdit::TypeKey(QKeyEvent* e)
 {
-    if (!LoneCaret()) {
-        // Typing over a selection or in overtype mode: a step of its own, told in full.
-        FTyping.armed = false;
-        QsciScintilla::keyPressEvent(e);
-        return;
-    }
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
-    constexpr long before = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
-    // The key's text as the document holds it; a line break is never part of a run.
-    const QByteArray typed = isUtf8() ? e->text().toUtf8() : e->text().toLocal8Bit();
-    // An assistive technology reads QScintilla's events: then every insert is told.
-    const bool quiet = FTyping.armed && FTyping.end == caret && (mask & before) == before && FProgramChange == 0 &&
-                       !typed.isEmpty() && !typed.contains('\n') && !typed.contains('\r') && !QAccessible::isActive();
-    FTypingKey = true;
-    if (quiet) {
-        FQuiet = {true, caret, typed.size(), 0, mask};
-        // Scintilla notifies a change when any of its bits is in the mask: the flags that
-        // come with an insert go too. The notifications before a change keep their own bit.
-        constexpr long insertBits = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
-                                    SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
-                                    SC_MULTILINEUNDOREDO | SC_STARTACTION;
-        SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask & ~insertBits));
-    }
+    // Typing at a lone caret adds its text on its own; over a selection or in overtype
+    // mode, Scintilla makes the key one undo group.
+    const bool edit = BeginEdit(LoneCaret() ? TEditShape::Single : TEditShape::Grouped);
     QsciScintilla::keyPressEvent(e);
-    FTypingKey = false;
-    if (quiet) EndQuietInsert();
-}
-
-void TmwCustomEdit::EndQuietInsert()
-{
-    if (!FQuiet.active) return;
-    FQuiet.active = false;
-    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(FQuiet.mask));
-    if (FQuiet.inserted == 0) return;
-    // The insert joined the typing run's undo step: no new step, and the text is as the
-    // notification would have found it.
-    FTyping.end += FQuiet.inserted;
-    FQuiet.inserted = 0;
-    UserChanged(SC_MOD_INSERTTEXT | SC_PERFORMED_USER);
-    emit textChanged();
+    if (edit) EndEdit();
 }
 
 void TmwCustomEdit::Undo()
@@ -531,8 +607,37 @@ void TmwCustomEdit::IndentBlock(bool indent)
 
 void TmwCustomEdit::ExecuteCommand(TEditorCommand command)
 {
-    // A command may end an undo step without changing the text (an unindent of nothing).
-    FTyping.armed = false;
+    bool edit = false;
+    switch (command) {
+    case C::ecDeleteLastChar:
+    case C::ecDeleteChar:
+    case C::ecLineBreak:
+    case C::ecInsertLine:
+        // One change at a lone caret; with a selection, one undo group.
+        edit = BeginEdit(EmptySelection() ? TEditShape::Single : TEditShape::Grouped);
+        break;
+    case C::ecPaste:
+    case C::ecCut: edit = BeginEdit(TEditShape::Grouped); break;
+    case C::ecUndo:
+    case C::ecRedo: edit = BeginEdit(TEditShape::UndoRedo); break;
+    default:
+        break;
+    }
+    RunCommand(command);
+    if (edit) {
+        EndEdit();
+        return;
+    }
+    // Moving the caret, selecting, copying and the bookmarks leave the undo history as it
+    // is; any other command may end an undo step without changing the text (an unindent of
+    // nothing).
+    const bool keepsHistory = (command >= C::ecUp && command <= C::ecToggleMode) || command == C::ecCopy ||
+                              command == C::ecSelectAll || command >= C::ecGotoMarker0;
+    if (!keepsHistory) FLast = {};
+}
+
+void TmwCustomEdit::RunCommand(TEditorCommand command)
+{
     const int first = static_cast<int>(command);
     if (command >= C::ecGotoMarker0 && command <= C::ecGotoMarker9) {
         const auto& [handle, column] = FMarkers[first - static_cast<int>(C::ecGotoMarker0)];
@@ -603,7 +708,7 @@ void TmwCustomEdit::keyPressEvent(QKeyEvent* e)
 {
     if (OnKeyDown) OnKeyDown();
     if (QAction* action = PopupActionFor(e)) {
-        FTyping.armed = false;
+        FLast = {}; // an item may do anything
         if (action->isEnabled()) action->trigger();
         e->accept();
         return;
@@ -638,22 +743,28 @@ void TmwCustomEdit::focusInEvent(QFocusEvent* e)
 
 void TmwCustomEdit::focusOutEvent(QFocusEvent* e)
 {
-    FTyping.armed = false;
     QsciScintilla::focusOutEvent(e);
     if (e->reason() != Qt::PopupFocusReason && OnExit) OnExit();
 }
 
-// The mouse moves the caret or pastes the selection (an undo step even when empty); an
-// input method composes text in a step of its own.
+// The left button moves the caret or selects, which leaves the undo history as it is; the
+// middle one pastes the selection (an undo group even when empty). A drop is a group too,
+// and an input method composes text in a step of its own.
 void TmwCustomEdit::mousePressEvent(QMouseEvent* e)
 {
-    FTyping.armed = false;
+    if (e->button() != Qt::LeftButton) FLast = {};
     QsciScintilla::mousePressEvent(e);
+}
+
+void TmwCustomEdit::dropEvent(QDropEvent* e)
+{
+    FLast = {};
+    QsciScintilla::dropEvent(e);
 }
 
 void TmwCustomEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    FTyping.armed = false;
+    FLast = {};
     QsciScintilla::inputMethodEvent(e);
 }
 

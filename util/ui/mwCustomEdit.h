@@ -101,6 +101,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* e) override;
@@ -111,7 +112,8 @@ private:
     void UserChanged(int modificationType);
     void TypeKey(QKeyEvent* e);
     bool LoneCaret() const;
-    void EndQuietInsert();
+    bool EmptySelection() const;
+    void RunCommand(TEditorCommand command);
     QAction* PopupActionFor(const QKeyEvent* e) const;
     const TKeyBinding* BindingFor(const QKeyEvent* e) const;
     void InsertLine();
@@ -131,27 +133,55 @@ private:
     bool FShown = false; // the bookmarks' pictures and the gutter's measure wait for the first show
     int FGutterDigits = 0;
 
-    // Typing on where the last typed text ended. Scintilla adds such a character to the
-    // same undo step, so its change notification would tell nothing new to this editor, and
-    // QScintilla turns every insert notification into an accessibility event that counts
-    // the characters from the start of the text: a pass over the whole text per key press.
-    // Such a key press is carried out with the insert notifications off Scintilla's event
-    // mask; the notification before the insert confirms that it is that one insert, and
-    // the editor reports the change itself (TypeKey, OnModified). Anything that may start a
-    // new undo step without a notification ends the run: a command, the mouse, an input
-    // method, the focus leaving, a save point.
-    struct TTypingRun {
-        bool armed = false; // the last change was text typed at a lone caret, ending at `end`
-        long end = 0;
+    // Edits made by keys and commands, told without QScintilla's cost. QScintilla turns every
+    // insert and delete notification it gets into an accessibility event whose offset is
+    // the count of characters from the start of the text: a pass over the whole text per
+    // change. While no assistive technology listens, such a notification is left off
+    // Scintilla's event mask and the editor tells the change itself, with the same signals
+    // and the same values, once the change is done (TellQuietChange).
+    //
+    // The one thing only Scintilla's notification knows is whether the change starts a new
+    // undo step. The editor works it out from the edit's shape and from Scintilla's rule for
+    // joining changes into a step (FLast): inserts join when each starts where the last
+    // ended, deletions of one or two bytes when they take the bytes before or after the
+    // last one, and a change after a group of changes (a paste, a selection replaced), after
+    // the text is loaded or at the save point starts a new step. Where the editor cannot
+    // tell, the change is notified by Scintilla as before.
+    enum class TEditShape {
+        Single,   // each change is a step of its own or joins the one before (a lone caret)
+        Grouped,  // one undo group: the first change starts a step, the rest join it
+        UndoRedo, // changes of an undo or a redo, no new step
     };
-    TTypingRun FTyping;
-    bool FTypingKey = false; // a key that types at a lone caret is being handled
-    struct TQuietInsert {
+    enum class TLastKind { Unknown, Boundary, Insert, Delete };
+    struct TLastChange {
+        TLastKind kind = TLastKind::Unknown; // Boundary: the next change starts a new step
+        long position = 0;
+        long length = 0;
+    };
+    struct TQuietChange {  // a change made with its notification off the mask
+        bool waiting = false;
+        int type = 0;      // as Scintilla's notification would carry it
+        long position = 0;
+        long length = 0;
+        long lines = 0;    // the line count before it
+        std::string text;  // a deletion's text, taken before it goes
+    };
+    struct TEdit {
         bool active = false;
-        long expected = 0;  // where the insert must happen
-        long length = 0;    // and how many bytes it inserts
-        long inserted = 0;  // bytes inserted without a notification
-        long mask = 0;      // the event mask to restore
+        TEditShape shape = TEditShape::Single;
+        bool seen = false;   // Scintilla notifies before each change (the editor's mask)
+        bool quiet = false;  // the changes may be told by the editor
+        long mask = 0;       // the event mask to restore
+        int changes = 0;
+        bool multiLine = false;
+        TQuietChange waiting;
     };
-    TQuietInsert FQuiet;
+    static int StartsUndoStep(const TLastChange& last, bool insert, long position, long length);
+    bool BeginEdit(TEditShape shape);
+    void EndEdit();
+    void BeforeChange(int position, int modificationType, int length);
+    void TellQuietChange(bool last);
+    void SetEventMask(long mask);
+    TLastChange FLast;
+    TEdit FEdit;
 };
