@@ -142,11 +142,13 @@ public:
     int FirstTop() const { return FFirstTop; }
     int FirstBottom() const { return FFirstBottom; }
 
-    // From now on only changes that meet rows top to bottom (exclusive) count.
+    // From now on only changes that meet rows top to bottom (exclusive) count, and a change
+    // no higher than those rows is the caret's blink.
     void KeepRows(int top, int bottom)
     {
         FKeepTop = top;
         FKeepBottom = bottom;
+        FCaretHeight = std::max(FCaretHeight, bottom - top);
     }
 
     // The program's descendants still running (zombies left out), from /proc.
@@ -239,7 +241,7 @@ private:
                 FFirstBottom = d.area.y + d.area.height;
             }
             FLastDamage = now;
-            if (d.area.height > kCaretStripHeight || !FDrawn) FLastPicture = now;
+            if (d.area.height > FCaretHeight || !FDrawn) FLastPicture = now;
             FDrawn = true;
             if (Verbose)
                 std::fprintf(stderr, "damage %dx%d+%d+%d\n", d.area.width, d.area.height, d.area.x, d.area.y);
@@ -257,6 +259,7 @@ private:
     long FDamageCount = 0;
     int FFirstTop = 0, FFirstBottom = 0;
     int FKeepTop = 0, FKeepBottom = 0; // no rows kept: every change counts
+    int FCaretHeight = kCaretStripHeight;
     Clock::time_point FFirstDamage {}, FLastDamage {}, FLastPicture {};
 };
 
