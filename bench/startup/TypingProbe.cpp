@@ -15,8 +15,8 @@
 // never meets the drawing of the one before. The first --warmup presses are not counted.
 //
 // For typing while something else draws in the same window (a run's output pane):
-// --calibrate N presses the key N times after the setup, untimed; the lowest of the first
-// changes they bring is taken as the typed line (a first press may also redraw a tab's or
+// --calibrate N presses the key N times after the setup, untimed; the least high of the
+// first changes they bring is taken as the typed line (a first press may also redraw a tab's or
 // caption's mark), and from then on only changes that meet its rows count, for the quiet
 // waits and the timed presses alike; --then gives setup steps that run after those
 // presses (start the run, come back to the script). The typed line has to stay where it was.
