@@ -121,7 +121,7 @@ if [ "$only" != startup ]; then
       # A failed flooded run is shown as such and the rest goes on; a failed idle one ends
       # the benchmark as before.
       echo "typing_probe failed for $name at $lines lines: $(tail -1 "$err")" >&2
-      case "$name" in *_flood) typed[$name,$lines]="failed"; return ;; esac
+      case "$name" in *_flood) typed[$name,$lines]="failed: $(tail -1 "$err" | sed 's/^typing_probe: [^:]*: //')"; return ;; esac
       exit 1
     fi
     typed[$name,$lines]="$out"
@@ -129,7 +129,7 @@ if [ "$only" != startup ]; then
   field() { awk -v k="$1" '{ for (i = 1; i < NF; i++) if ($i == k) { print $(i + 1); exit } }' <<<"$2"; }
   typing_row() { # program, lines, condition, probe output | text
     local out="$4" note=""
-    if [ "$out" = failed ] || [ "${out#n/a}" != "$out" ]; then
+    if [ "${out#failed}" != "$out" ] || [ "${out#n/a}" != "$out" ]; then
       printf '%-10s %8s %-16s %8s %8s %8s %10s  %s\n' "$1" "$2" "$3" - - - - "$out"
       return
     fi
