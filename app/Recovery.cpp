@@ -132,6 +132,17 @@ std::string DefaultRecoveryFolder()
     return Join(Join(state, "Quillrun"), "recovery");
 }
 
+int RecoveryDelayMs(const char* setting)
+{
+    if (!setting || !*setting) return kRecoveryDelayMs;
+    const char* end = setting + std::char_traits<char>::length(setting);
+    int value = 0;
+    const auto [stop, error] = std::from_chars(setting, end, value);
+    // from_chars takes a leading minus; a sign, blanks or trailing text keep the default.
+    if (error != std::errc() || stop != end || *setting == '-' || value > kMaxRecoveryDelayMs) return kRecoveryDelayMs;
+    return value;
+}
+
 TRecoveryStore::TRecoveryStore(std::string folder) : FFolder(std::move(folder))
 {
     if (FFolder.empty()) {

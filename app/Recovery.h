@@ -42,6 +42,14 @@ TRecoveryRecord SalvageRecoveryFile(std::string_view file);
 // The recovery folder under the user's state folder; empty when there is none.
 std::string DefaultRecoveryFolder();
 
+// The pause from the last edit to its recovery copy, in milliseconds: kRecoveryDelayMs, or
+// the value of the environment variable QUILLRUN_RECOVERY_DELAY_MS (given here as setting,
+// null when unset) when that is a whole number from 0 to kMaxRecoveryDelayMs. The benchmarks
+// set 0 to take a copy after every key; any other value keeps the default.
+inline constexpr int kRecoveryDelayMs = 3000;
+inline constexpr int kMaxRecoveryDelayMs = 3600 * 1000;
+int RecoveryDelayMs(const char* setting);
+
 // A copy left by an instance that is gone, held (its lock taken) until Discard or Release.
 struct TLeftRecovery {
     std::string file;

@@ -33,6 +33,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 struct TDocumentSafety {
@@ -198,7 +199,7 @@ void TfmQuillrunMain::InitDocumentSafety()
     FSafety->noticeEnd.setInterval(kPassingNoticeMs);
     QObject::connect(&FSafety->noticeEnd, &QTimer::timeout, FSafety->notice, &QLabel::hide);
     FSafety->timer.setSingleShot(true);
-    FSafety->timer.setInterval(3000);
+    FSafety->timer.setInterval(RecoveryDelayMs(std::getenv("QUILLRUN_RECOVERY_DELAY_MS")));
     QObject::connect(&FSafety->timer, &QTimer::timeout, this, [this] {
         if (FSaved) {
             StopCopy(*FSafety);

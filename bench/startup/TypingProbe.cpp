@@ -4,7 +4,8 @@
 // pixels the program changes in its window (the DAMAGE extension, so nothing is polled).
 //
 //   typing_probe [--presses N] [--warmup N] [--key KEY] [--setup "STEP ..."] [--before "STEP ..."]
-//                [--quiet MS] [--timeout MS] [--verbose] -- program [arguments...]
+//                [--quiet MS] [--timeout MS] [--verbose] [--calibrate N] [--then "STEP ..."]
+//                [--keep-going N] [--press-timeout MS] [--children] -- program [arguments...]
 //
 // A setup step is a key with optional modifiers ("ctrl+g", "End", "ctrl+shift+Home"), a
 // text typed key by key ("type:50000"), or a pause ("wait:500"). After the setup the probe
@@ -14,8 +15,24 @@
 //
 // Each press waits first until the window has been unchanged for a short gap, so a press
 // never meets the drawing of the one before. The first --warmup presses are not counted.
+//
+// For typing while something else draws in the same window (a run's output pane):
+// --calibrate N presses the key N times after the setup, untimed; the least high of the
+// first changes they bring is taken as the typed line (a first press may also redraw a tab's or
+// caption's mark), and from then on only changes that meet its rows count, for the quiet
+// waits and the timed presses alike; --then gives setup steps that run after those
+// presses (start the run, come back to the script). The typed line has to stay where it was.
+// --keep-going N: a press the window does not show within --press-timeout (default
+// --timeout, which also bounds the start and the quiet waits) counts as that timeout and
+// the presses go on; after N such presses in a row the program counts as frozen and
+// the presses left count as timeouts without being made. Without it such a press ends the
+// probe with an error.
+// --children: counts the program's descendant processes still running after the last press
+// (a run's child that was still writing, for instance).
+//
 // Prints one line, in milliseconds:
 //   "presses <n> median <ms> p90 <ms> p99 <ms> worst <ms>"
+// followed by " timeouts <k>" with --keep-going and " children <c>" with --children.
 // Exit status 0 on success.
 #include "ProbeWindow.h"
 
@@ -29,6 +46,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <map>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -120,6 +140,50 @@ public:
         return Millis(FFirstDamage - sent);
     }
 
+    // The rows the first change after the last press touched.
+    int FirstTop() const { return FFirstTop; }
+    int FirstBottom() const { return FFirstBottom; }
+
+    // From now on only changes that meet rows top to bottom (exclusive) count, and a change
+    // no higher than those rows is the caret's blink.
+    void KeepRows(int top, int bottom)
+    {
+        FKeepTop = top;
+        FKeepBottom = bottom;
+        FCaretHeight = std::max(FCaretHeight, bottom - top);
+    }
+
+    // The program's descendants still running (zombies left out), from /proc.
+    int LiveDescendants() const
+    {
+        std::multimap<pid_t, pid_t> children; // parent -> child
+        if (DIR* proc = opendir("/proc")) {
+            while (dirent* entry = readdir(proc)) {
+                const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+                if (pid <= 0) continue;
+                std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+                std::string line;
+                if (!std::getline(stat, line)) continue;
+                // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+                const size_t close = line.rfind(')');
+                if (close == std::string::npos) continue;
+                std::istringstream rest(line.substr(close + 1));
+                char state = 0;
+                long parent = 0;
+                if (rest >> state >> parent && state != 'Z') children.emplace(static_cast<pid_t>(parent), pid);
+            }
+            closedir(proc);
+        }
+        int count = 0;
+        std::vector<pid_t> pending {FPid};
+        while (!pending.empty()) {
+            const pid_t parent = pending.back();
+            pending.pop_back();
+            for (auto [it, end] = children.equal_range(parent); it != end; ++it, ++count) pending.push_back(it->second);
+        }
+        return count;
+    }
+
     void Pause(Ms ms)
     {
         const Clock::time_point until = Clock::now() + ms;
@@ -171,10 +235,15 @@ private:
             if (event.type != FDamageEvent + XDamageNotify) continue;
             const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(event);
             if (d.drawable != FTracked) continue;
+            if (FKeepTop < FKeepBottom && (d.area.y + d.area.height <= FKeepTop || d.area.y >= FKeepBottom)) continue;
             const Clock::time_point now = Clock::now();
-            if (FDamageCount++ == 0) FFirstDamage = now;
+            if (FDamageCount++ == 0) {
+                FFirstDamage = now;
+                FFirstTop = d.area.y;
+                FFirstBottom = d.area.y + d.area.height;
+            }
             FLastDamage = now;
-            if (d.area.height > kCaretStripHeight || !FDrawn) FLastPicture = now;
+            if (d.area.height > FCaretHeight || !FDrawn) FLastPicture = now;
             FDrawn = true;
             if (Verbose)
                 std::fprintf(stderr, "damage %dx%d+%d+%d\n", d.area.width, d.area.height, d.area.x, d.area.y);
@@ -190,6 +259,9 @@ private:
     bool FEnded = false;
     bool FDrawn = false;
     long FDamageCount = 0;
+    int FFirstTop = 0, FFirstBottom = 0;
+    int FKeepTop = 0, FKeepBottom = 0; // no rows kept: every change counts
+    int FCaretHeight = kCaretStripHeight;
     Clock::time_point FFirstDamage {}, FLastDamage {}, FLastPicture {};
 };
 
@@ -197,9 +269,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    int presses = 40, warmup = 5, quietMs = 1500, timeoutMs = 60000;
-    std::string key = "x", setup, before;
-    bool verbose = false;
+    int presses = 40, warmup = 5, quietMs = 1500, timeoutMs = 60000, calibrate = 0, keepGoing = 0, pressTimeoutMs = 0;
+    std::string key = "x", setup, then, before;
+    bool verbose = false, children = false;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string arg = argv[first];
@@ -208,16 +280,22 @@ int main(int argc, char** argv)
         else if (arg == "--warmup" && hasValue) warmup = std::atoi(argv[++first]);
         else if (arg == "--key" && hasValue) key = argv[++first];
         else if (arg == "--setup" && hasValue) setup = argv[++first];
-        else if (arg == "--before" && hasValue) before = argv[++first];
         else if (arg == "--quiet" && hasValue) quietMs = std::atoi(argv[++first]);
         else if (arg == "--timeout" && hasValue) timeoutMs = std::atoi(argv[++first]);
         else if (arg == "--verbose") verbose = true;
+        else if (arg == "--calibrate" && hasValue) calibrate = std::atoi(argv[++first]);
+        else if (arg == "--then" && hasValue) then = argv[++first];
+        else if (arg == "--before" && hasValue) before = argv[++first];
+        else if (arg == "--keep-going" && hasValue) keepGoing = std::atoi(argv[++first]);
+        else if (arg == "--press-timeout" && hasValue) pressTimeoutMs = std::atoi(argv[++first]);
+        else if (arg == "--children") children = true;
         else if (arg == "--") { ++first; break; }
         else break;
     }
     if (first >= argc || presses < 1) {
-        std::fprintf(stderr, "usage: typing_probe [--presses N] [--warmup N] [--key KEY] [--setup \"STEP ...\"] [--before \"STEP ...\"] "
-                             "[--quiet MS] [--timeout MS] [--verbose] -- program [args...]\n");
+        std::fprintf(stderr, "usage: typing_probe [--presses N] [--warmup N] [--key KEY] [--setup \"STEP ...\"] "
+                             "[--before \"STEP ...\"] [--quiet MS] [--timeout MS] [--verbose] [--calibrate N] [--then \"STEP ...\"] "
+                             "[--keep-going N] [--press-timeout MS] [--children] -- program [args...]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -235,7 +313,8 @@ int main(int argc, char** argv)
 
     TProbe probe(display, damageEvent);
     probe.Verbose = verbose;
-    const Ms quiet(quietMs), timeout(timeoutMs);
+    if (pressTimeoutMs <= 0) pressTimeoutMs = timeoutMs;
+    const Ms quiet(quietMs), timeout(timeoutMs), pressTimeout(pressTimeoutMs);
     auto fail = [&](const std::string& why) {
         std::fprintf(stderr, "typing_probe: %s: %s\n", argv[first], why.c_str());
         probe.Stop();
@@ -245,9 +324,9 @@ int main(int argc, char** argv)
     if (!probe.Start(argv + first)) return fail("cannot start");
     if (!probe.WaitQuiet(quiet, timeout, true)) return fail("no settled window before the timeout");
 
-    // Carries out steps; the text of the first one that cannot be pressed, or empty.
-    const auto perform = [&](const std::string& list) -> std::string {
-        std::istringstream steps(list);
+    // Runs setup steps; an empty text when they all ran, else why not.
+    auto runSteps = [&](const std::string& text) -> std::string {
+        std::istringstream steps(text);
         for (std::string step; steps >> step;) {
             if (step.rfind("wait:", 0) == 0) {
                 probe.Pause(Ms(std::atoi(step.c_str() + 5)));
@@ -260,24 +339,53 @@ int main(int argc, char** argv)
                 probe.Pause(kStepPause);
             }
         }
-        return {};
+        return std::string();
     };
-    if (const std::string error = perform(setup); !error.empty()) return fail(error);
+    if (const std::string why = runSteps(setup); !why.empty()) return fail(why);
     probe.WaitQuiet(quiet, timeout, true);
 
-    std::vector<double> times;
-    for (int i = 0; i < warmup + presses; ++i) {
-        if (const std::string error = perform(before); !error.empty()) return fail(error);
-        const double ms = probe.TimedPress(key, timeout);
-        if (ms < 0) return fail("the window did not change after a key press");
-        if (verbose) std::fprintf(stderr, "press %d: %.2f ms\n", i, ms);
-        if (i >= warmup) times.push_back(ms);
+    if (calibrate > 0) {
+        int top = 0, bottom = 0;
+        for (int i = 0; i < calibrate; ++i) {
+            if (probe.TimedPress(key, timeout) < 0) return fail("the window did not change after a key press");
+            if (i == 0 || probe.FirstBottom() - probe.FirstTop() < bottom - top) {
+                top = probe.FirstTop();
+                bottom = probe.FirstBottom();
+            }
+        }
+        if (verbose) std::fprintf(stderr, "typed rows %d to %d\n", top, bottom);
+        probe.KeepRows(top, bottom);
     }
+    if (const std::string why = runSteps(then); !why.empty()) return fail(why);
+    // The typed line that never settles is not the script's any more (another page, a
+    // dialog in front): the presses would time nothing.
+    if (!then.empty() && !probe.WaitQuiet(quiet, timeout, true))
+        return fail("the typed line did not settle after the steps of --then");
+
+    std::vector<double> times;
+    int timeouts = 0, inARow = 0;
+    for (int i = 0; i < warmup + presses; ++i) {
+        if (const std::string why = runSteps(before); !why.empty()) return fail(why);
+        // A frozen program: the presses left count as not shown within the timeout.
+        double ms = keepGoing > 0 && inARow >= keepGoing ? -1 : probe.TimedPress(key, pressTimeout);
+        if (ms < 0 && keepGoing <= 0) return fail("the window did not change after a key press");
+        inARow = ms < 0 ? inARow + 1 : 0;
+        if (ms < 0) ms = static_cast<double>(pressTimeoutMs);
+        if (verbose) std::fprintf(stderr, "press %d: %.2f ms%s\n", i, ms, inARow > 0 ? " (timeout)" : "");
+        if (i >= warmup) {
+            times.push_back(ms);
+            if (inARow > 0) ++timeouts;
+        }
+    }
+    const int descendants = children ? probe.LiveDescendants() : 0;
     probe.Stop();
     XCloseDisplay(display);
 
     std::sort(times.begin(), times.end());
-    std::printf("presses %zu median %.2f p90 %.2f p99 %.2f worst %.2f\n", times.size(), Quantile(times, 0.5),
+    std::printf("presses %zu median %.2f p90 %.2f p99 %.2f worst %.2f", times.size(), Quantile(times, 0.5),
                 Quantile(times, 0.9), Quantile(times, 0.99), times.back());
+    if (keepGoing > 0) std::printf(" timeouts %d", timeouts);
+    if (children) std::printf(" children %d", descendants);
+    std::printf("\n");
     return 0;
 }

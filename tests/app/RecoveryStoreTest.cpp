@@ -312,4 +312,32 @@ TEST(RecoveryWriter, TheLastRequestWins)
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"copy.recovery"});
 }
 
+// Only a whole number in range replaces the delay; anything else a user could put in the
+// environment keeps the default rather than copying at every key or never.
+TEST(RecoveryDelay, TakesOnlyAWholeNumberInRange)
+{
+    const struct {
+        const char* setting;
+        int expected;
+    } cases[] = {
+        {nullptr, kRecoveryDelayMs},
+        {"", kRecoveryDelayMs},
+        {"0", 0},
+        {"250", 250},
+        {"3600000", kMaxRecoveryDelayMs},
+        {"3600001", kRecoveryDelayMs},
+        {"99999999999999999999", kRecoveryDelayMs},
+        {"-5", kRecoveryDelayMs},
+        {"-0", kRecoveryDelayMs},
+        {"+5", kRecoveryDelayMs},
+        {" 5", kRecoveryDelayMs},
+        {"5 ", kRecoveryDelayMs},
+        {"12ms", kRecoveryDelayMs},
+        {"0x10", kRecoveryDelayMs},
+        {"1.5", kRecoveryDelayMs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecoveryDelayMs(c.setting), c.expected) << (c.setting ? c.setting : "(unset)");
+}
+
 } // namespace
