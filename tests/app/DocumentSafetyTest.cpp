@@ -236,7 +236,9 @@ TEST_F(DocumentSafety, EditsDuringASlicedCopyNeverGiveAMixedCopy)
         window->SetRecoveryDelay(3600 * 1000); // no later copy: the one under way takes the edit
         c.edit(*window, dialogs);
         const std::string after = Parts(window).edCode->FileBytes();
-        if (c.copyLeft) ASSERT_FALSE(after == before) << "the edit changed nothing";
+        if (c.copyLeft) {
+            ASSERT_FALSE(after == before) << "the edit changed nothing";
+        }
         QApplication::processEvents();
         window->FlushRecovery();
         const std::vector<std::string> copies = Copies(folder);
