@@ -2,9 +2,8 @@
 // XTEST): Ctrl+O opens, Ctrl+S saves and Shift+Ctrl+S saves under a new name, from the code
 // editor and from a single-line box alike, while Ctrl+N in the editor keeps breaking the
 // line after the caret.
-#include "support/MainWindowFixture.h"
+#include "support/RealXWindowFixture.h"
 #include "support/MainWindowParts.h"
-#include "support/RealX.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -26,16 +25,12 @@ std::string FileText(const std::string& path)
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-class RealKeyboardFileKeys : public MainWindowFixture {
+class RealKeyboardFileKeys : public RealXWindowFixture {
 protected:
-    static void SetUpTestSuite() { TRealX::Start(); }
-    static void TearDownTestSuite() { TRealX::Stop(); }
-
     void SetUp() override
     {
-        QUILLRUN_REQUIRE_REAL_X();
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(TRealX::Activate(window.get()));
+        RealXWindowFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(TRealX::Layout("us"));
     }
 

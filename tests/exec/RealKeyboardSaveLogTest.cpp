@@ -1,8 +1,7 @@
 // "Save the log" of a large log under a real X server: the bar's box takes the keyboard
 // while the save goes on, and Escape pressed on the real keyboard (xdotool through XTEST)
 // cancels the save, leaving the file as it was.
-#include "support/MainWindowFixture.h"
-#include "support/RealX.h"
+#include "support/RealXWindowFixture.h"
 
 #include "util/ui/StatusNotice.h"
 #include "exec/ui/RunLog.h"
@@ -14,18 +13,7 @@
 
 namespace {
 
-class RealKeyboardSaveLog : public MainWindowFixture {
-protected:
-    static void SetUpTestSuite() { TRealX::Start(); }
-    static void TearDownTestSuite() { TRealX::Stop(); }
-
-    void SetUp() override
-    {
-        QUILLRUN_REQUIRE_REAL_X();
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(TRealX::Activate(window.get()));
-    }
-};
+using RealKeyboardSaveLog = RealXWindowFixture;
 
 TEST_F(RealKeyboardSaveLog, EscapeOnTheKeyboardCancelsTheSave)
 {

@@ -3,8 +3,7 @@
 // do, with the keymap's own events (Shift+F3 is the F3 key with Shift held, not a key of its
 // own), and the popups take the typing.
 #include "search/ui/fmGoToLineU.h"
-#include "support/MainWindowFixture.h"
-#include "support/RealX.h"
+#include "support/RealXWindowFixture.h"
 #include "support/MainWindowParts.h"
 
 #include <QLineEdit>
@@ -25,18 +24,8 @@ struct TState {
 
 void PrintTo(const TState& s, std::ostream* os) { *os << s.column << ":" << s.line << " \"" << s.selection << "\""; }
 
-class RealKeyboardSearch : public MainWindowFixture {
+class RealKeyboardSearch : public RealXWindowFixture {
 protected:
-    static void SetUpTestSuite() { TRealX::Start(); }
-    static void TearDownTestSuite() { TRealX::Stop(); }
-
-    void SetUp() override
-    {
-        QUILLRUN_REQUIRE_REAL_X();
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(TRealX::Activate(window.get()));
-    }
-
     TState State() const
     {
         return {Parts(window).edCode->CaretX(), Parts(window).edCode->CaretY(), Parts(window).edCode->SelText()};
