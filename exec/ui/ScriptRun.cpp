@@ -18,9 +18,9 @@
 // cleaning up or logging anything.
 //
 // The properties file and the temporary copy are written, and the copy deleted at the end,
-// on a worker thread while the
-// window's events, all but the user's input, are served (TWorkBeside): a large script or a
-// slow disk does not freeze the window, and the user acts on nothing half-done.
+// on a worker thread while the window's events, all but the user's input, are served
+// (TWorkBeside): a large script or a slow disk does not freeze the window, and the user acts
+// on nothing half-done.
 //
 // A failed start (the program cannot be started, or the pipes cannot be had: the latter is
 // reported as "Pipe unavailable/in use") ends the run as a normal end does: the runner is

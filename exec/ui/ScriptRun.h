@@ -109,7 +109,7 @@ private:
     TProcessHandle FProcessHandle = INVALID_PROCESS_HANDLE;
     bool FRunning = false;
     std::string FTempSource;
-    TWorkBeside FFileWork; // the start's file writes, off the GUI thread
+    TWorkBeside FFileWork; // the run's file writes and the copy's delete, off the GUI thread
     std::string FCommandLine;
     TSession* FActive = nullptr; // the run whose child is open, if any
     bool FCloseAfterRun = false;
