@@ -18,11 +18,12 @@ QUILLRUN_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-d
 # The Debian package (scripts/package.sh): dpkg-shlibdeps computes its dependencies, with file.
 QUILLRUN_PACKAGE_PACKAGES=(dpkg-dev file)
 # xdotool and setxkbmap press keys on the tests' own Xvfb in chosen keyboard layouts;
+# xclip holds the clipboard as another program;
 # desktop-file-utils, appstream, shared-mime-info and man-db check the installed files,
 # lintian the Debian package; dbus-daemon, at-spi2-core and python3-pyatspi read the window
 # as a screen reader does.
 QUILLRUN_TEST_PACKAGES=(libgtest-dev libx11-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless
-  xvfb xauth xdotool x11-xkb-utils dbus-daemon at-spi2-core python3-pyatspi
+  xvfb xauth xdotool xclip x11-xkb-utils dbus-daemon at-spi2-core python3-pyatspi
   desktop-file-utils appstream shared-mime-info man-db lintian "${QUILLRUN_PACKAGE_PACKAGES[@]}")
 # The Windows build of the core and its tests: MinGW-w64 cross compilers (with POSIX
 # threads) and Wine to run the 64-bit tests. GoogleTest is built from the googletest sources.

@@ -55,7 +55,7 @@ void TfmQuillrunMain::edCodeChange()
     ApplySaveAsRule();
     ApplyRunRule();
     ApplySaveRule();
-    EditCopy1->setEnabled(!edCode->SelText().empty());
+    EditCopy1->setEnabled(edCode->SelAvail());
 }
 
 void TfmQuillrunMain::SetDocumentName(const std::string& name)

@@ -2,6 +2,7 @@
 // the caret position in the status bar.
 #include "app/ui/MainFU.h"
 #include "util/ui/Application.h"
+#include "util/ui/ClipboardText.h"
 
 #include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
@@ -120,6 +121,7 @@ void TfmQuillrunMain::InitEditCommands()
     ConnectGuarded(EditPaste1, this, Dialogs(), [this] { EditPaste1Execute(); });
     ConnectGuarded(Undo1, this, Dialogs(), [this] { Undo1Click(); });
     ConnectGuarded(SelectAll1, this, Dialogs(), [this] { SelectAll1Click(); });
+    FClipboardText = new TClipboardText(this);
     FEditHooks = std::make_unique<TEditCommandHooks>(this, edCode, memoRun, std::array<QAction*, 3> {EditCopy1, EditCut1, EditPaste1});
 }
 
@@ -134,11 +136,10 @@ void TfmQuillrunMain::UpdateClipboardActions()
 {
     // Errors are dropped; the steps after a failing one are skipped.
     try {
-        const bool selected = !edCode->SelText().empty();
+        const bool selected = edCode->SelAvail();
         EditCopy1->setEnabled(selected);
         EditCut1->setEnabled(selected);
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        EditPaste1->setEnabled(data && data->hasText());
+        EditPaste1->setEnabled(FClipboardText->Held());
     } catch (const std::exception&) {
     }
 }

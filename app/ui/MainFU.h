@@ -40,6 +40,7 @@ class QStatusBar;
 class QToolButton;
 class RegistryStore;
 class TBrowseEdit;
+class TClipboardText;
 class TDialogProvider;
 class TmwCustomEdit;
 class TmwMyGeneralSyn;
@@ -318,6 +319,7 @@ private:
     // The clipboard key routing and the editor's event hooks; released before the window's
     // widgets, whose destruction moves the focus.
     std::unique_ptr<QObject> FEditHooks;
+    TClipboardText* FClipboardText = nullptr; // a child of the window
 
     // --- Search (private) ---
     void InitSearchCommands();

@@ -180,6 +180,9 @@ TmwCustomEdit::TmwCustomEdit(QWidget* parent) : QsciScintilla(parent)
     setMarginWidth(LineNumberMargin, GutterDesignWidth - BookmarkMarginWidth);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateGutterWidth(); });
     viewport()->setCursor(Qt::IBeamCursor);
+    // Scintilla paints every pixel of what it is asked to paint, so the viewport's background
+    // is not filled first: a repaint of the whole text writes the window's pixels once, not twice.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     // Every key goes through the binding table; Scintilla's own key map stays empty.
     SendScintilla(SCI_CLEARALLCMDKEYS);
@@ -394,6 +397,11 @@ std::string TmwCustomEdit::SelText() const
     if (b <= a) return {};
     const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return std::string(text + a, static_cast<size_t>(b - a));
+}
+
+bool TmwCustomEdit::SelAvail() const
+{
+    return SendScintilla(SCI_GETSELECTIONEND) > SendScintilla(SCI_GETSELECTIONSTART);
 }
 
 void TmwCustomEdit::EnsureCursorPosVisible() { SendScintilla(SCI_SCROLLCARET); }

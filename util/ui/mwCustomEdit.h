@@ -76,6 +76,7 @@ public:
     void SetBlockEnd(int column, int line);
     std::pair<int, int> BlockEnd() const;       // the later selection end: column, line
     std::string SelText() const;
+    bool SelAvail() const; // a selection of at least one character, without copying it
     void EnsureCursorPosVisible();
 
     virtual void ExecuteCommand(TEditorCommand command);
