@@ -192,6 +192,9 @@ void TScriptRun::Poll(TSession& run)
                 run.waiter->Wait(TRunWaiter::IgnoreOutput);
                 continue;
             }
+            // The repaints that the events served since the last pass asked for (a typed
+            // key's) are drawn before this one: Qt posts them, and they would wait for it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             const bool more = ReadWaitingOutput(buffer, text, [this, &room](std::string_view shown) {
                 FHost.appendOutput(shown);
                 return room();

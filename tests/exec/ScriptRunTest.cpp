@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -55,6 +58,24 @@ struct TRecordingHost {
         };
         return host;
     }
+};
+
+// Calls back on each event of one type that reaches the watched object.
+class TEventWatch : public QObject {
+public:
+    TEventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen) : FType(type), FSeen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == FType) FSeen();
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    std::function<void()> FSeen;
 };
 
 class ScriptRun : public ::testing::Test {
@@ -197,6 +218,29 @@ TEST_F(ScriptRun, StopEndsTheRunAndItsOutputIsStillShown)
     EXPECT_EQ(host.events.back(), "phase:ended");
     EXPECT_FALSE(RunnerIsOpen());
     EXPECT_TRUE(TempFolderEmpty());
+}
+
+// While output keeps coming, a repaint asked for by an event served between two passes (a
+// typed key's) is drawn before the next pass reads on, not a pass later.
+TEST_F(ScriptRun, ARepaintAskedForBetweenPassesIsDrawnBeforeTheNextPass)
+{
+    constexpr size_t kNone = std::string::npos;
+    size_t shownAtUpdate = kNone, shownAtPaint = kNone;
+    QWidget widget;
+    widget.resize(60, 40);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    TEventWatch paints(&widget, QEvent::Paint, [&] {
+        if (shownAtUpdate == kNone || shownAtPaint != kNone) return;
+        shownAtPaint = host.output.size();
+        QTimer::singleShot(0, [&] { run->Stop(); });
+    });
+    RunWith(Request("#!lines 2000000000 80\r\n"), [&] { return host.output.size() > (1u << 20); }, [&] {
+        shownAtUpdate = host.output.size();
+        widget.update();
+    });
+    ASSERT_NE(shownAtUpdate, kNone);
+    EXPECT_EQ(shownAtPaint, shownAtUpdate) << "output was shown between the update and its paint";
 }
 
 // A script that reads its standard input gets end of input at once and ends by itself: the
