@@ -172,6 +172,9 @@ if [ "$only" != startup ]; then
     printf '%-10s %8s %-16s %8s %8s %8s %10s  %s\n' "$1" "$2" "$3" \
       "$(field median "$out")" "$(field p90 "$out")" "$(field p99 "$out")" "$worst" "$note"
   }
+  # The machine's charge for memory touched after a quiet spell: a program's first repaint of
+  # its whole view after seconds of typing in one line pays it, so a row's p99 can show it.
+  echo "== memory touched after a quiet spell: $("$build/bench/startup/idle_memory" 1)"
   echo "== key press to screen: $presses presses at the end of the middle line, in ms"
   echo "   (flood: $flood_mb MB for Quillrun, $peer_flood_mb MB for SciTE and Geany, 80-byte lines at full speed)"
   printf '%-10s %8s %-16s %8s %8s %8s %10s  %s\n' "program" "lines" "condition" "median" "p90" "p99" "worst" "note"
