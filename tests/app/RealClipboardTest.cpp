@@ -18,21 +18,22 @@ class RealClipboard : public RealXWindowFixture {
 protected:
     void TearDown() override
     {
-        if (FOwner.state() != QProcess::NotRunning) {
-            FOwner.kill();
-            FOwner.waitForFinished();
-        }
+        StopOwner();
         RealXWindowFixture::TearDown();
+    }
+
+    void StopOwner()
+    {
+        if (FOwner.state() == QProcess::NotRunning) return;
+        FOwner.kill();
+        FOwner.waitForFinished();
     }
 
     // xclip holds the clipboard with the given content until another owner takes it; true once
     // this program reads it there (in the form the check looks for).
     bool TakeClipboard(const QString& target, const QByteArray& content, const std::function<bool(const QMimeData&)>& seen)
     {
-        if (FOwner.state() != QProcess::NotRunning) {
-            FOwner.kill();
-            FOwner.waitForFinished();
-        }
+        StopOwner();
         FOwner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                QStringLiteral("-t"), target, QStringLiteral("-i")});
         if (!FOwner.waitForStarted()) return false;
