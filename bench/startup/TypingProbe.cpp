@@ -62,7 +62,9 @@ using Ms = std::chrono::milliseconds;
 
 constexpr Ms kGap {40};        // unchanged window before each press
 constexpr Ms kStepPause {150}; // after each setup key, for dialogs to open and close
-constexpr int kCaretStripHeight = 20; // pixels: one line of an editor's text
+// Pixels: two lines of an editor's text. A caret at the end of a line blinks by redrawing
+// its character cell, which there reaches into the next line: two lines in Scintilla.
+constexpr int kCaretStripHeight = 40;
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -87,8 +89,8 @@ public:
     }
 
     // Waits until the window exists and has not changed for the quiet period. With
-    // caretOnly, changes no higher than a text line do not count: a blinking caret
-    // repaints such a strip twice a second for as long as the window has focus.
+    // caretOnly, changes no higher than the caret's strip do not count: a blinking caret
+    // repaints it twice a second for as long as the window has focus.
     bool WaitQuiet(Ms quiet, Ms timeout, bool caretOnly = false)
     {
         const Clock::time_point start = Clock::now();
@@ -342,7 +344,9 @@ int main(int argc, char** argv)
         return std::string();
     };
     if (const std::string why = runSteps(setup); !why.empty()) return fail(why);
-    probe.WaitQuiet(quiet, timeout, true);
+    // Typing into a window that never settled would time presses after a whole timeout's
+    // idle spell instead of the quiet period, unlike the other programs'.
+    if (!probe.WaitQuiet(quiet, timeout, true)) return fail("no settled window after the setup");
 
     if (calibrate > 0) {
         int top = 0, bottom = 0;
