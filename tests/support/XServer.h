@@ -37,8 +37,11 @@ public:
         if (pid == 0) {
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
+            // -noreset: without it the server starts over each time its last client leaves
+            // (an xdotool query, a program the test ended), and refuses a client that comes
+            // in that moment.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+                     "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
