@@ -1,6 +1,7 @@
 #include "app/Recovery.h"
 
 #include "util/FileSystem.h"
+#include "util/TextFile.h"
 #include "util/ThreadPriority.h"
 
 #include <algorithm>
@@ -66,8 +67,15 @@ std::string Join(const std::string& folder, const std::string& name)
 
 std::string FormatRecoveryFile(const TRecoveryRecord& record)
 {
+    std::string file;
+    FormatRecoveryFile(record, file);
+    return file;
+}
+
+void FormatRecoveryFile(const TRecoveryRecord& record, std::string& file)
+{
     const TFileIdentity& id = record.disk.identity;
-    std::string file(Magic);
+    file.assign(Magic);
     file += "path " + std::to_string(record.documentPath.size()) + "\n" + record.documentPath + "\n";
     file += "time " + std::to_string(record.savedAt) + "\n";
     file += "disk " + std::to_string(id.exists ? 1 : 0) + " " + std::to_string(id.device) + " "
@@ -75,7 +83,6 @@ std::string FormatRecoveryFile(const TRecoveryRecord& record)
         + std::to_string(record.disk.hash) + "\n";
     file += "text " + std::to_string(record.bytes.size()) + "\n";
     file += record.bytes;
-    return file;
 }
 
 std::optional<TRecoveryRecord> ParseRecoveryFile(std::string_view in)
@@ -299,15 +306,46 @@ TRecoveryWriter::~TRecoveryWriter()
     FThread.join();
 }
 
-void TRecoveryWriter::Write(TRecoveryRecord record, TComplete complete)
+void TRecoveryWriter::Write(TRecoveryRecord record)
 {
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FPendingWrite = std::move(record);
-        FPendingComplete = std::move(complete);
+        if (FPendingText) KeepSpare(std::move(*FPendingText));
+        FPendingText.reset();
         FPendingRemove = false;
     }
     FWake.notify_all();
+}
+
+void TRecoveryWriter::WriteEditorText(TRecoveryRecord record, std::string editorText)
+{
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FPendingWrite = std::move(record);
+        if (FPendingText) KeepSpare(std::move(*FPendingText));
+        FPendingText = std::move(editorText);
+        FPendingRemove = false;
+    }
+    FWake.notify_all();
+}
+
+std::string TRecoveryWriter::SpareBuffer()
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FSpares.empty()) return {};
+    std::string spare = std::move(FSpares.back());
+    FSpares.pop_back();
+    return spare;
+}
+
+void TRecoveryWriter::KeepSpare(std::string buffer)
+{
+    // Enough for the copies under way at once: one being taken, one waiting, one being written.
+    constexpr std::size_t kMaxSpares = 2;
+    if (buffer.capacity() == 0 || FSpares.size() >= kMaxSpares) return;
+    buffer.clear();
+    FSpares.push_back(std::move(buffer));
 }
 
 void TRecoveryWriter::Remove()
@@ -315,8 +353,9 @@ void TRecoveryWriter::Remove()
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FPendingWrite.reset();
-        FPendingComplete = nullptr;
+        FPendingText.reset();
         FPendingRemove = true;
+        FSpares.clear();
     }
     FWake.notify_all();
 }
@@ -335,21 +374,31 @@ void TRecoveryWriter::Work()
         FWake.wait(lock, [this] { return FStop || FPendingWrite || FPendingRemove; });
         if (!FPendingWrite && !FPendingRemove) return; // stopped with nothing left to do
         std::optional<TRecoveryRecord> write = std::exchange(FPendingWrite, std::nullopt);
-        const TComplete complete = std::exchange(FPendingComplete, nullptr);
+        std::optional<std::string> text = std::exchange(FPendingText, std::nullopt);
         const bool remove = std::exchange(FPendingRemove, false);
         FBusy = true;
         lock.unlock();
         // A failed write keeps the previous copy; the next edit tries again.
         if (write) {
-            if (complete) complete(*write);
+            if (text) {
+                EditorTextToFileBytes(*text, false, FBytes);
+                write->bytes = std::move(FBytes);
+                lock.lock();
+                KeepSpare(std::move(*text)); // back for the next copy before this one is written
+                lock.unlock();
+            }
+            FormatRecoveryFile(*write, FFileBytes);
+            if (text) FBytes = std::move(write->bytes);
             std::string failure;
             errno = 0;
             if (FFile.empty()) failure = "There is no recovery folder.";
-            else if (!ReplaceFileBytes(FFile, FormatRecoveryFile(*write), true))
+            else if (!ReplaceFileBytes(FFile, FFileBytes, true))
                 failure = errno != 0 ? std::generic_category().message(errno) + "." : "The copy cannot be written.";
             if (FReport) FReport(failure);
-        } else if (remove && !FFile.empty()) {
-            DeleteFileIfExists(FFile);
+        } else if (remove) {
+            if (!FFile.empty()) DeleteFileIfExists(FFile);
+            FBytes = std::string();
+            FFileBytes = std::string();
         }
         lock.lock();
         FBusy = false;

@@ -32,6 +32,8 @@ struct TRecoveryRecord {
 // on the next line, "time <seconds>", "disk <exists> <device> <inode> <size> <time> <hash>",
 // "text <length>") followed by the text's bytes.
 std::string FormatRecoveryFile(const TRecoveryRecord& record);
+// The same into file, whose content it replaces while its room is kept.
+void FormatRecoveryFile(const TRecoveryRecord& record, std::string& file);
 // Nothing for a file of another form or a cut-off one.
 std::optional<TRecoveryRecord> ParseRecoveryFile(std::string_view file);
 // What a damaged copy still holds: the header's fields as far as they can be read, and the
@@ -102,6 +104,10 @@ private:
 // Writes this instance's copy on a thread of its own, so that a large text costs the GUI
 // thread only the taking of the bytes. Requests are done in order; a write that has not
 // started yet is replaced by a newer one, and Remove drops it.
+//
+// The writer keeps the buffers of its copies for the next ones until a Remove: with a copy
+// after every key of a script of megabytes, fresh buffers each time would be fresh memory
+// each time, whose first touch (and its return to the system) costs far more than the copy.
 class TRecoveryWriter {
 public:
     // report is called on the writer's thread after every write: with an empty text when the
@@ -112,25 +118,33 @@ public:
     TRecoveryWriter(const TRecoveryWriter&) = delete;
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
 
-    // Finishes a record on the writer's thread before it is written (the window's copy of
-    // the editor's text made into the bytes a save would write).
-    using TComplete = std::function<void(TRecoveryRecord&)>;
     // The new copy, written new and renamed over the old.
-    void Write(TRecoveryRecord record, TComplete complete = {});
-    void Remove();                      // the copy deleted
+    void Write(TRecoveryRecord record);
+    // The same for a copy of the editor's text (lines joined by LF): made into record.bytes,
+    // the bytes a save would write, on the writer's thread.
+    void WriteEditorText(TRecoveryRecord record, std::string editorText);
+    // An emptied buffer of an editor text already made into bytes, with its room, for the
+    // next copy to be taken into; an empty string when there is none.
+    std::string SpareBuffer();
+    void Remove();                      // the copy deleted, and the kept buffers freed
     void Wait();                        // returns once every request is done
 
 private:
     void Work();
+    void KeepSpare(std::string buffer); // with FMutex held
     std::string FFile;
     TReport FReport;
     std::mutex FMutex;
     std::condition_variable FWake;
     std::condition_variable FIdle;
     std::optional<TRecoveryRecord> FPendingWrite;
-    TComplete FPendingComplete;
+    std::optional<std::string> FPendingText;
     bool FPendingRemove = false;
     bool FBusy = false;
     bool FStop = false;
+    std::vector<std::string> FSpares;   // editor texts' buffers, for SpareBuffer
+    // The writer thread's own: the last copy's bytes and its file, kept for their room.
+    std::string FBytes;
+    std::string FFileBytes;
     std::thread FThread;
 };

@@ -103,8 +103,15 @@ std::string FileBytesToEditorText(std::string_view bytes, bool& noLines)
 
 std::string EditorTextToFileBytes(std::string_view text, bool noLines)
 {
-    if (noLines && text.empty()) return {};
     std::string bytes;
+    EditorTextToFileBytes(text, noLines, bytes);
+    return bytes;
+}
+
+void EditorTextToFileBytes(std::string_view text, bool noLines, std::string& bytes)
+{
+    bytes.clear();
+    if (noLines && text.empty()) return;
     bytes.reserve(text.size() + text.size() / 16 + 2);
     TBreakFinder breaks(text);
     const size_t n = text.size();
@@ -118,7 +125,6 @@ std::string EditorTextToFileBytes(std::string_view text, bool noLines)
         i = end + 1;
     }
     bytes += "\r\n"; // the last line, even when empty
-    return bytes;
 }
 
 std::uint64_t BytesNotShown(std::uint64_t fileSize, std::string_view bytes)

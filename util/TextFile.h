@@ -28,6 +28,8 @@ void FileBytesToEditorTextPieces(std::string_view bytes, bool& noLines, size_t p
                                  const std::function<void(std::string_view)>& sink);
 // The bytes written for an editor text: every line followed by CR LF; nothing for zero lines.
 std::string EditorTextToFileBytes(std::string_view text, bool noLines);
+// The same into bytes, whose content it replaces while its room is kept (a buffer used again).
+void EditorTextToFileBytes(std::string_view text, bool noLines, std::string& bytes);
 
 // The bytes of a file of fileSize that its text does not show, given bytes read from its
 // start: everything from the first NUL on (what was read may stop at that NUL); 0 when the

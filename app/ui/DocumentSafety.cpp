@@ -8,7 +8,7 @@
 
 #include "app/MruList.h"
 #include "app/Recovery.h"
-#include "app/SlicedCopy.h"
+#include "util/SlicedCopy.h"
 #include "util/ui/Application.h"
 #include "util/ui/DialogProvider.h"
 #include "util/ui/StatusNotice.h"
@@ -213,18 +213,14 @@ void TfmQuillrunMain::InitDocumentSafety()
             return;
         }
         // A copy under way goes on: the edits since have cut it back already.
-        if (!FSafety->copy.Running()) FSafety->copy.Start();
+        if (!FSafety->copy.Running()) FSafety->copy.Start(FSafety->writer->SpareBuffer());
         FSafety->slices.start();
     });
     FSafety->slices.setInterval(0);
     FSafety->takeSlice = [this] {
         TDocumentSafety& safety = *FSafety;
         const bool whole = safety.copy.Next(edCode->TextLength(), [this](std::size_t from, std::size_t count, std::string& out) {
-            const std::size_t at = out.size();
-            out.resize(at + count + 1); // the editor ends the range with a NUL
-            edCode->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, static_cast<long>(from),
-                                  static_cast<long>(from + count), out.data() + at);
-            out.resize(at + count);
+            edCode->AppendTextRange(from, count, out);
         });
         if (!whole) return;
         safety.slices.stop();
@@ -236,9 +232,7 @@ void TfmQuillrunMain::InitDocumentSafety()
             record.bytes = edCode->FileBytes();
             safety.writer->Write(std::move(record));
         } else {
-            safety.writer->Write(RecordWithoutText(FFileName, safety), [text = std::move(text)](TRecoveryRecord& record) {
-                record.bytes = EditorTextToFileBytes(text, false);
-            });
+            safety.writer->WriteEditorText(RecordWithoutText(FFileName, safety), std::move(text));
         }
     };
     QObject::connect(&FSafety->slices, &QTimer::timeout, this, [this] { FSafety->takeSlice(); });

@@ -6,7 +6,7 @@
 #include "bench/support/BenchWindow.h"
 #include "bench/support/Timing.h"
 #include "app/Recovery.h"
-#include "app/SlicedCopy.h"
+#include "util/SlicedCopy.h"
 #include "util/ui/mwCustomEdit.h"
 #include "util/FileSystem.h"
 #include "support/MainWindowParts.h"

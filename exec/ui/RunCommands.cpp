@@ -7,16 +7,41 @@
 #include "exec/ui/RunLog.h"
 #include "exec/ui/RunLogCommands.h"
 #include "exec/ui/ScriptRun.h"
+#include "util/SlicedCopy.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 QString CloseWaitsNotice() { return QStringLiteral("The window closes when the script ends. Stop ends it now."); }
+
+// The editor's text taken a slice at a time, with the window's events other than input
+// served between the slices, so that a long script does not hold the window; an edit
+// meanwhile (a reload) cuts the copy back. It becomes file bytes beside the window.
+TRunScript TakeScript(TmwCustomEdit& editor)
+{
+    TSlicedCopy copy;
+    const QMetaObject::Connection edits = QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, [&copy](int position, int type) {
+        if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
+            copy.Edited(static_cast<std::size_t>(std::max(position, 0)));
+    });
+    copy.Start();
+    const auto read = [&editor](std::size_t from, std::size_t count, std::string& out) { editor.AppendTextRange(from, count, out); };
+    while (!copy.Next(editor.TextLength(), read)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QObject::disconnect(edits);
+    TRunScript script;
+    script.text = copy.Take();
+    script.editorText = true;
+    script.noLines = editor.NoLines();
+    return script;
+}
 
 } // namespace
 
@@ -52,7 +77,7 @@ void TRunCommands::Run()
     TScriptRunRequest request;
     request.configuration = FParts.configuration();
     request.params = ToBytes(FParts.params->text());
-    request.script = [editor = FParts.editor] { return editor->FileBytes(); };
+    request.script = [editor = FParts.editor] { return TakeScript(*editor); };
     FRun->Run(request);
 }
 

@@ -37,6 +37,7 @@
 #include "util/Errors.h"
 #include "util/FileSystem.h"
 #include "util/TempFileName.h"
+#include "util/TextFile.h"
 
 #include <QCoreApplication>
 
@@ -108,11 +109,14 @@ bool TScriptRun::CheckJarPath(const std::string& weblPath)
     return false;
 }
 
-void TScriptRun::WriteTempSource(const std::string& scriptBytes)
+void TScriptRun::WriteTempSource(const TRunScript& script)
 {
     FTempSource = MakeTempFileName("~wl", "webl", "", true);
     try {
-        FFileWork.Run([this, &scriptBytes] { SaveFileBytes(FTempSource, scriptBytes); });
+        FFileWork.Run([this, &script] {
+            if (script.editorText) SaveFileBytes(FTempSource, EditorTextToFileBytes(script.text, script.noLines));
+            else SaveFileBytes(FTempSource, script.text);
+        });
     } catch (...) {
         DeleteFileIfExists(FTempSource); // the empty reservation
         throw;

@@ -20,15 +20,23 @@
 #include <string>
 #include <string_view>
 
+// A script's text for the run's temporary copy: the bytes of the file, or the editor's text
+// (lines joined by LF), which is made into the bytes a save would write beside the window.
+struct TRunScript {
+    std::string text;
+    bool editorText = false;
+    bool noLines = false; // an editor text of zero lines (written as nothing)
+};
+
 // Everything a run needs, read from the window before it starts.
 struct TScriptRunRequest {
     // The Configuration page as the run starts: the engine, the jar setting, the switches,
     // "Save source on run" and the proxies for "webl.properties".
     TConfiguration configuration;
     std::string params; // "Program Parameters:", as typed
-    // The script as the temporary copy gets it (the editor text in file form). It is taken
-    // when the copy is made, after the save step, which may have reloaded the document.
-    std::function<std::string()> script;
+    // The script for the temporary copy, taken when the copy is made, after the save step,
+    // which may have reloaded the document.
+    std::function<TRunScript()> script;
 };
 
 // The moments at which the window's actions change.
@@ -84,7 +92,7 @@ public:
     bool CheckJarPath(const std::string& weblPath);
     // The temporary copy of the script: a fresh "~wl<hex>.webl" in the temporary folder,
     // written while the window's events other than input are served.
-    void WriteTempSource(const std::string& scriptBytes);
+    void WriteTempSource(const TRunScript& script);
     void DeleteTempSource();
 
     // A close of the window asked for (and confirmed) during a run: true when it has to wait

@@ -5,7 +5,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "app/Recovery.h"
-#include "app/SlicedCopy.h"
+#include "util/SlicedCopy.h"
 #include "app/ui/DocumentSafety.h"
 #include "util/DiskState.h"
 #include "util/FileSystem.h"
@@ -130,6 +130,12 @@ TEST_F(DocumentSafety, AnEditLeavesAPrivateCopyWithNameTimeAndText)
     const auto later = WaitForCopy();
     ASSERT_TRUE(later);
     EXPECT_EQ(later->bytes, "new more line one\r\nline two\r\n");
+    // A shorter text after a longer one: the buffers the copies reuse keep nothing of before.
+    Parts(window).edCode->selectAll();
+    Type("x");
+    const auto shorter = WaitForCopy();
+    ASSERT_TRUE(shorter);
+    EXPECT_EQ(shorter->bytes, "x\r\n");
 }
 
 // Every way of ending the edits without a crash removes the copy.

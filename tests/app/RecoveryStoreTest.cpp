@@ -4,6 +4,7 @@
 #include "app/Recovery.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
+#include "util/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,57 @@ TEST(RecoveryWriter, TheLastRequestWins)
 #endif
     // Nothing but the copy: no temporary file is left behind.
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"copy.recovery"});
+}
+
+// A copy of the editor's text becomes the bytes a save writes. Its buffer comes back emptied
+// for the next copy, also after a failed write, and a Remove lets the kept buffers go: a
+// buffer used again never adds its earlier bytes to a copy.
+TEST(RecoveryWriter, EditorTextsBecomeFileBytesAndTheirBuffersComeBackEmpty)
+{
+    TTempDir dir;
+    const std::string folder = dir.File("recovery");
+    const std::string file = folder + "/copy.recovery";
+    std::string longText;
+    for (int i = 0; longText.size() < 100000; ++i) longText += "var line" + std::to_string(i) + " = 1;\n";
+    std::vector<std::string> reports;
+    std::mutex mutex;
+    TRecoveryWriter writer(file, [&](const std::string& failure) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports.push_back(failure);
+    });
+    EXPECT_TRUE(writer.SpareBuffer().empty());
+    writer.WriteEditorText(Record("/p", ""), longText); // no folder yet: the write fails
+    writer.Wait();
+    std::string spare = writer.SpareBuffer();
+    EXPECT_TRUE(spare.empty());
+    EXPECT_GE(spare.capacity(), longText.size()) << "a failed write keeps the buffer too";
+    fs::create_directories(folder);
+    const std::string texts[] = {longText, "short\nlines", "", longText.substr(0, 5000) + "\r\nend\r"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        spare.assign(text); // taken into the buffer handed back, as the window does
+        writer.WriteEditorText(Record("/p", ""), std::move(spare));
+        writer.Wait();
+        const auto record = ParseRecoveryFile(ReadBytes(file));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->documentPath, "/p");
+        EXPECT_TRUE(record->bytes == EditorTextToFileBytes(text, false)) << record->bytes.size() << " bytes";
+        spare = writer.SpareBuffer();
+        EXPECT_TRUE(spare.empty());
+    }
+    // A plain record after them is written as it is.
+    writer.Write(Record("/q", "plain"));
+    writer.Wait();
+    EXPECT_EQ(ParseRecoveryFile(ReadBytes(file))->bytes, "plain");
+    writer.WriteEditorText(Record("/p", ""), longText);
+    writer.Remove();
+    writer.Wait();
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_LT(writer.SpareBuffer().capacity(), longText.size()) << "a Remove frees the kept buffers";
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(reports.size(), 6u);
+    EXPECT_NE(reports[0], "");
+    for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_EQ(reports[i], "") << i;
 }
 
 // Only a whole number in range replaces the delay; anything else a user could put in the

@@ -10,6 +10,7 @@
 #include "exec/CommandLine.h"
 #include "exec/ProxyProperties.h"
 #include "util/FileSystem.h"
+#include "util/SlicedCopy.h"
 
 #include "util/Errors.h"
 #include "support/MainWindowParts.h"
@@ -246,6 +247,45 @@ TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)
     EXPECT_FALSE(FileExists(copy));
     EXPECT_EQ(window->TempSource(), copy); // still names it
     EXPECT_TRUE(TempFiles().empty());
+}
+
+// A long script is taken a slice at a time while the window's other events go on. Edits
+// that come meanwhile without a key (a reload, say) are all in the copy: it is never old
+// bytes before an edit joined to new ones after it.
+TEST_F(RunCommand, TheCopyOfALongScriptHoldsTheEditsMadeWhileItWasTaken)
+{
+    std::string script = "#!out copied\r\n#!hold\r\n";
+    while (script.size() < 4 * TSlicedCopy::kDefaultSliceBytes) script += "// a line of a long script\r\n";
+    OpenScript(script);
+    TmwCustomEdit& editor = *Parts(window).edCode;
+    // One edit per pass of the event loop while the run page shows and the run has not
+    // started: the first pass comes before the copy, the next ones between its slices.
+    int passes = 0;
+    QTimer edits;
+    edits.setInterval(0);
+    QObject::connect(&edits, &QTimer::timeout, [&] {
+        if (Parts(window).Pages->currentWidget() != Parts(window).tsRun || LogHas("Running...")) return;
+        switch (++passes) {
+        case 2: editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "// at the start\n"); break;
+        case 3: editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(editor.TextLength()), "\n// at the end"); break;
+        case 4: editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 3 * TSlicedCopy::kDefaultSliceBytes, 1000L); break;
+        default: break;
+        }
+    });
+    edits.start();
+    std::string copy;
+    std::string text;
+    Then([&] { return LogHas("copied"); }, [&] {
+        copy = ReadBytes(window->TempSource());
+        text = editor.FileBytes();
+        Parts(window).StopProg->trigger();
+    });
+    Run();
+    ASSERT_GE(passes, 4) << "the edits did not all come while the copy was taken";
+    EXPECT_NE(text.find("// at the start\r\n#!out copied"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("// at the end\r\n"));
+    EXPECT_LT(text.size(), script.size()) << "the deletion is missing";
+    EXPECT_TRUE(copy == text) << "a copy of " << copy.size() << " bytes of a text of " << text.size();
 }
 
 TEST_F(RunCommand, PropertiesFileFromTheConfigurationPage)

@@ -114,7 +114,7 @@ protected:
         TScriptRunRequest request;
         request.configuration.javaCommand = QUILLRUN_JAVA " -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -cp";
         request.configuration.weblPath = jarFolder;
-        request.script = [script] { return script; };
+        request.script = [script] { return TRunScript {script}; };
         return request;
     }
 

@@ -22,6 +22,10 @@ TEST_P(TextFileLoad, SplitsAndWritesBackWithCrLf)
     EXPECT_EQ(FileBytesToEditorText(c.bytes, noLines), c.editorText);
     EXPECT_EQ(noLines, c.noLines);
     EXPECT_EQ(EditorTextToFileBytes(c.editorText, noLines), c.savedBytes);
+    // Into a buffer used before: nothing of its earlier content stays.
+    std::string reused(c.savedBytes.size() + 40, '#');
+    EditorTextToFileBytes(c.editorText, noLines, reused);
+    EXPECT_EQ(reused, c.savedBytes) << "into a used buffer";
     // Handed over in small pieces, the text is the same and no piece is empty or too long.
     for (const size_t pieceSize : {size_t {1}, size_t {2}, size_t {5}}) {
         std::string joined;

@@ -322,6 +322,14 @@ void TmwCustomEdit::AddEmptyLine()
     --FProgramChange;
 }
 
+void TmwCustomEdit::AppendTextRange(size_t from, size_t count, std::string& out) const
+{
+    const std::size_t at = out.size();
+    out.resize(at + count + 1); // the editor ends the range with a NUL
+    SendScintilla(SCI_GETTEXTRANGE, static_cast<long>(from), static_cast<long>(from + count), out.data() + at);
+    out.resize(at + count);
+}
+
 std::string TmwCustomEdit::FileBytes() const
 {
     const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));

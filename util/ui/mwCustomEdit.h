@@ -55,6 +55,9 @@ public:
     std::string_view Line(int index) const; // without its line break; valid until the next edit
     std::string Text() const;               // lines joined by LF
     size_t TextLength() const;
+    // Appends count bytes of the text from position from (lines joined by LF) to out.
+    void AppendTextRange(size_t from, size_t count, std::string& out) const;
+    bool NoLines() const { return FNoLines; } // zero lines, which FileBytes writes as nothing
 
     // Program changes: none of them fires OnChange.
     void Clear();                           // no line at all

@@ -1,8 +1,8 @@
 // A text copied a slice at a time while it is edited between the slices: whatever the edits
 // (before, at or after the copied end, deletions reaching across it, the text shrinking below
-// it or emptied), the finished copy is the text as it is after the last edit, never old bytes
+// it or emptied), and whatever the buffer it is taken into held before, the finished copy is the text as it is after the last edit, never old bytes
 // before the edit joined to new ones after it.
-#include "app/SlicedCopy.h"
+#include "util/SlicedCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(SlicedCopy, EditsBetweenSlicesNeverGiveAMixedCopy)
         SCOPED_TRACE(c.name);
         std::string text = base;
         TSlicedCopy copy(kSlice);
-        copy.Start();
+        copy.Start(std::string(2 * base.size(), '#')); // a buffer of an earlier, longer copy
         std::size_t slices = 0;
         std::size_t next = 0;
         std::size_t copied = 0;

@@ -18,8 +18,9 @@ public:
 
     static constexpr std::size_t kDefaultSliceBytes = std::size_t {1} << 20;
 
-    // A new copy from the start.
-    void Start();
+    // A new copy from the start, taken into room's buffer (one handed back from an earlier
+    // copy, so that a large text is not copied into fresh memory each time).
+    void Start(std::string room = {});
     // No copy under way any more (the text was replaced, or the copy is not needed).
     void Cancel();
     bool Running() const { return FRunning; }

@@ -1,10 +1,11 @@
-#include "app/SlicedCopy.h"
+#include "util/SlicedCopy.h"
 
 #include <algorithm>
 #include <utility>
 
-void TSlicedCopy::Start()
+void TSlicedCopy::Start(std::string room)
 {
+    if (room.capacity() > FText.capacity()) FText = std::move(room);
     FText.clear();
     FRunning = true;
 }
