@@ -10,6 +10,7 @@
 #include "exec/CommandLine.h"
 #include "exec/ProxyProperties.h"
 #include "util/FileSystem.h"
+#include "app/Recovery.h"
 #include "util/SlicedCopy.h"
 
 #include "util/Errors.h"
@@ -286,6 +287,47 @@ TEST_F(RunCommand, TheCopyOfALongScriptHoldsTheEditsMadeWhileItWasTaken)
     EXPECT_TRUE(text.ends_with("// at the end\r\n"));
     EXPECT_LT(text.size(), script.size()) << "the deletion is missing";
     EXPECT_TRUE(copy == text) << "a copy of " << copy.size() << " bytes of a text of " << text.size();
+}
+
+// The program ended from outside (a signal) while a long script is being taken for a run:
+// the typed text is in a recovery copy and no temporary copy of the script exists yet. The
+// program would end right there; here the run goes on afterwards and is stopped.
+TEST_F(RunCommand, AnEndWhileTheScriptIsTakenKeepsTheTextAndLeavesNoTemporaryCopy)
+{
+    std::string script = "#!out copied\r\n#!hold\r\n";
+    while (script.size() < 4 * TSlicedCopy::kDefaultSliceBytes) script += "// a line of a long script\r\n";
+    const std::string path = OpenScript(script);
+    TmwCustomEdit& editor = *Parts(window).edCode;
+    const std::string folder = std::string(std::getenv("XDG_STATE_HOME")) + "/Quillrun/recovery";
+    int passes = 0;
+    bool ended = false;
+    QTimer events;
+    events.setInterval(0);
+    QObject::connect(&events, &QTimer::timeout, [&] {
+        if (Parts(window).Pages->currentWidget() != Parts(window).tsRun || LogHas("Running...")) return;
+        if (++passes == 1) {
+            editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "// typed\n");
+            return;
+        }
+        if (passes != 3) return;
+        window->EndWithoutClose();
+        ended = true;
+        EXPECT_TRUE(TempFiles().empty());
+        int copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".recovery") continue;
+            const std::optional<TRecoveryRecord> record = ParseRecoveryFile(ReadBytes(entry.path().string()));
+            if (!record || record->documentPath != path) continue;
+            ++copies;
+            EXPECT_TRUE(record->bytes == editor.FileBytes()) << "a copy of " << record->bytes.size() << " bytes";
+            std::filesystem::remove(entry.path()); // not offered to the next tests' windows
+        }
+        EXPECT_EQ(copies, 1);
+    });
+    events.start();
+    Then([&] { return LogHas("copied"); }, [&] { Parts(window).StopProg->trigger(); });
+    Run();
+    EXPECT_TRUE(ended) << "the end did not come while the script was taken";
 }
 
 TEST_F(RunCommand, PropertiesFileFromTheConfigurationPage)
