@@ -306,24 +306,19 @@ TRecoveryWriter::~TRecoveryWriter()
     FThread.join();
 }
 
-void TRecoveryWriter::Write(TRecoveryRecord record)
-{
-    {
-        std::lock_guard<std::mutex> lock(FMutex);
-        FPendingWrite = std::move(record);
-        if (FPendingText) KeepSpare(std::move(*FPendingText));
-        FPendingText.reset();
-        FPendingRemove = false;
-    }
-    FWake.notify_all();
-}
+void TRecoveryWriter::Write(TRecoveryRecord record) { Request(std::move(record), std::nullopt); }
 
 void TRecoveryWriter::WriteEditorText(TRecoveryRecord record, std::string editorText)
 {
+    Request(std::move(record), std::move(editorText));
+}
+
+void TRecoveryWriter::Request(TRecoveryRecord record, std::optional<std::string> editorText)
+{
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FPendingWrite = std::move(record);
-        if (FPendingText) KeepSpare(std::move(*FPendingText));
+        if (FPendingText) KeepSpare(std::move(*FPendingText)); // a write that never started
         FPendingText = std::move(editorText);
         FPendingRemove = false;
     }

@@ -130,6 +130,7 @@ public:
     void Wait();                        // returns once every request is done
 
 private:
+    void Request(TRecoveryRecord record, std::optional<std::string> editorText);
     void Work();
     void KeepSpare(std::string buffer); // with FMutex held
     std::string FFile;

@@ -11,6 +11,7 @@
 #include "util/SlicedCopy.h"
 #include "util/ui/Application.h"
 #include "util/ui/DialogProvider.h"
+#include "util/ui/EditorCopy.h"
 #include "util/ui/StatusNotice.h"
 #include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
@@ -219,10 +220,7 @@ void TfmQuillrunMain::InitDocumentSafety()
     FSafety->slices.setInterval(0);
     FSafety->takeSlice = [this] {
         TDocumentSafety& safety = *FSafety;
-        const bool whole = safety.copy.Next(edCode->TextLength(), [this](std::size_t from, std::size_t count, std::string& out) {
-            edCode->AppendTextRange(from, count, out);
-        });
-        if (!whole) return;
+        if (!TakeEditorSlice(*edCode, safety.copy)) return;
         safety.slices.stop();
         // The text becomes the bytes a save would write on the writer's thread. An empty
         // text is asked of the editor, which knows whether it has no line at all.
@@ -236,10 +234,7 @@ void TfmQuillrunMain::InitDocumentSafety()
         }
     };
     QObject::connect(&FSafety->slices, &QTimer::timeout, this, [this] { FSafety->takeSlice(); });
-    QObject::connect(edCode, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type) {
-        if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
-            FSafety->copy.Edited(static_cast<std::size_t>(std::max(position, 0)));
-    });
+    CutBackOnEdits(*edCode, FSafety->copy);
     setAcceptDrops(true);
     FSafety->dropFilter = std::make_unique<TDropFilter>([this](QEvent* e) {
         if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {

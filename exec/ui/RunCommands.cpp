@@ -2,6 +2,7 @@
 
 #include "util/ui/Application.h"
 #include "util/ui/DialogProvider.h"
+#include "util/ui/EditorCopy.h"
 #include "util/ui/StatusNotice.h"
 #include "util/ui/mwCustomEdit.h"
 #include "exec/ui/RunLog.h"
@@ -16,8 +17,6 @@
 #include <QMenu>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace {
 
 QString CloseWaitsNotice() { return QStringLiteral("The window closes when the script ends. Stop ends it now."); }
@@ -28,19 +27,11 @@ QString CloseWaitsNotice() { return QStringLiteral("The window closes when the s
 TRunScript TakeScript(TmwCustomEdit& editor)
 {
     TSlicedCopy copy;
-    const QMetaObject::Connection edits = QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, [&copy](int position, int type) {
-        if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
-            copy.Edited(static_cast<std::size_t>(std::max(position, 0)));
-    });
+    const QMetaObject::Connection edits = CutBackOnEdits(editor, copy);
     copy.Start();
-    const auto read = [&editor](std::size_t from, std::size_t count, std::string& out) { editor.AppendTextRange(from, count, out); };
-    while (!copy.Next(editor.TextLength(), read)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (!TakeEditorSlice(editor, copy)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QObject::disconnect(edits);
-    TRunScript script;
-    script.text = copy.Take();
-    script.editorText = true;
-    script.noLines = editor.NoLines();
-    return script;
+    return TRunScript {copy.Take(), editor.NoLines()};
 }
 
 } // namespace

@@ -113,10 +113,7 @@ void TScriptRun::WriteTempSource(const TRunScript& script)
 {
     FTempSource = MakeTempFileName("~wl", "webl", "", true);
     try {
-        FFileWork.Run([this, &script] {
-            if (script.editorText) SaveFileBytes(FTempSource, EditorTextToFileBytes(script.text, script.noLines));
-            else SaveFileBytes(FTempSource, script.text);
-        });
+        FFileWork.Run([this, &script] { SaveFileBytes(FTempSource, EditorTextToFileBytes(script.text, script.noLines)); });
     } catch (...) {
         DeleteFileIfExists(FTempSource); // the empty reservation
         throw;

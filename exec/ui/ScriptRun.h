@@ -20,12 +20,11 @@
 #include <string>
 #include <string_view>
 
-// A script's text for the run's temporary copy: the bytes of the file, or the editor's text
-// (lines joined by LF), which is made into the bytes a save would write beside the window.
+// A script's text for the run's temporary copy, as the editor holds it (lines joined by
+// LF): it is made into the bytes a save would write beside the window.
 struct TRunScript {
     std::string text;
-    bool editorText = false;
-    bool noLines = false; // an editor text of zero lines (written as nothing)
+    bool noLines = false; // zero lines (written as nothing)
 };
 
 // Everything a run needs, read from the window before it starts.

@@ -66,6 +66,20 @@ protected:
         Parts(window).edCode->SetCaretXY(1, 1);
         Type("x");
     }
+
+    // A script of more than four slices of a copy: it prints "copied", then waits for Stop.
+    static std::string LongScript()
+    {
+        std::string script = "#!out copied\r\n#!hold\r\n";
+        while (script.size() < 4 * TSlicedCopy::kDefaultSliceBytes) script += "// a line of a long script\r\n";
+        return script;
+    }
+
+    // The run page shows and the run has not started yet: the script is being taken.
+    bool TakingTheScript() const
+    {
+        return Parts(window).Pages->currentWidget() == Parts(window).tsRun && !LogHas("Running...");
+    }
 };
 
 TEST_F(RunCommand, TheEngineReceivesTheSwitchesInOrderTheCopyAndTheParameters)
@@ -255,8 +269,7 @@ TEST_F(RunCommand, TheTemporaryCopyHoldsTheEditorLinesDuringTheRunOnly)
 // bytes before an edit joined to new ones after it.
 TEST_F(RunCommand, TheCopyOfALongScriptHoldsTheEditsMadeWhileItWasTaken)
 {
-    std::string script = "#!out copied\r\n#!hold\r\n";
-    while (script.size() < 4 * TSlicedCopy::kDefaultSliceBytes) script += "// a line of a long script\r\n";
+    const std::string script = LongScript();
     OpenScript(script);
     TmwCustomEdit& editor = *Parts(window).edCode;
     // One edit per pass of the event loop while the run page shows and the run has not
@@ -265,7 +278,7 @@ TEST_F(RunCommand, TheCopyOfALongScriptHoldsTheEditsMadeWhileItWasTaken)
     QTimer edits;
     edits.setInterval(0);
     QObject::connect(&edits, &QTimer::timeout, [&] {
-        if (Parts(window).Pages->currentWidget() != Parts(window).tsRun || LogHas("Running...")) return;
+        if (!TakingTheScript()) return;
         switch (++passes) {
         case 2: editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "// at the start\n"); break;
         case 3: editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(editor.TextLength()), "\n// at the end"); break;
@@ -294,9 +307,7 @@ TEST_F(RunCommand, TheCopyOfALongScriptHoldsTheEditsMadeWhileItWasTaken)
 // program would end right there; here the run goes on afterwards and is stopped.
 TEST_F(RunCommand, AnEndWhileTheScriptIsTakenKeepsTheTextAndLeavesNoTemporaryCopy)
 {
-    std::string script = "#!out copied\r\n#!hold\r\n";
-    while (script.size() < 4 * TSlicedCopy::kDefaultSliceBytes) script += "// a line of a long script\r\n";
-    const std::string path = OpenScript(script);
+    const std::string path = OpenScript(LongScript());
     TmwCustomEdit& editor = *Parts(window).edCode;
     const std::string folder = std::string(std::getenv("XDG_STATE_HOME")) + "/Quillrun/recovery";
     int passes = 0;
@@ -304,7 +315,7 @@ TEST_F(RunCommand, AnEndWhileTheScriptIsTakenKeepsTheTextAndLeavesNoTemporaryCop
     QTimer events;
     events.setInterval(0);
     QObject::connect(&events, &QTimer::timeout, [&] {
-        if (Parts(window).Pages->currentWidget() != Parts(window).tsRun || LogHas("Running...")) return;
+        if (!TakingTheScript()) return;
         if (++passes == 1) {
             editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "// typed\n");
             return;
